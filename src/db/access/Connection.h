@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ErrorList.h"
+#include "Provider.h"
+
+#include <memory>
+
+class Recordset;
+
+// A connection of the data-access component. The connection string decides the provider.
+// Failing operations throw Failure and leave their diagnostics in errors().
+class Connection
+{
+public:
+    explicit Connection(ProviderFactory factory = standardProviderFactory());
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens with a connection string; throws 3705 when already open, E_FAIL-style failures when
+    // the engine cannot be reached or no provider serves the string.
+    void open(const QString &connectionString, const QString &user = {}, const QString &password = {},
+              int options = -1);
+    // Throws 3704 when already closed.
+    void close();
+    int state() const;
+    bool isOpen() const { return state() == Ado::adStateOpen; }
+
+    QString connectionString() const { return m_connectionString; }
+    void setConnectionString(const QString &text) { m_connectionString = text; }
+    int cursorLocation() const { return m_cursorLocation; }
+    void setCursorLocation(int location) { m_cursorLocation = location; }
+    int commandTimeout() const { return m_commandTimeout; }
+    void setCommandTimeout(int seconds);
+    int isolationLevel() const { return m_isolationLevel; }
+    void setIsolationLevel(int level) { m_isolationLevel = level; }
+    QString defaultDatabase() const;
+    void setDefaultDatabase(const QString &name); // throws 3709 when closed
+
+    // Runs a statement text (a batch is allowed); the result set of its first result, closed when
+    // the text returned no rows. Throws 3709 when the connection is closed.
+    Recordset execute(const QString &sql, qint64 *recordsAffected = nullptr, int options = -1);
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
+    // Schema rowsets (see Provider::tables and Provider::columns).
+    Recordset openSchemaTables();
+    Recordset openSchemaColumns(const QString &table);
+
+    ErrorList &errors() { return m_errors; }
+    const ErrorList &errors() const { return m_errors; }
+
+    // The engine behind an open connection (nullptr when closed); for result sets.
+    Provider *provider() const { return m_provider.get(); }
+
+    // Raises a failure with a number and description, recording it in the error list too.
+    [[noreturn]] void raise(qint32 number, const QString &description);
+
+private:
+    void requireOpen();
+
+    ProviderFactory m_factory;
+    std::unique_ptr<Provider> m_provider;
+    ErrorList m_errors;
+    QString m_connectionString;
+    int m_cursorLocation = Ado::adUseServer;
+    int m_commandTimeout = 30;
+    int m_isolationLevel = Ado::adXactReadCommitted;
+};
