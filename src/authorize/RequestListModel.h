@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QVector>
+
+// One request of MA_CLAVEPIN as the list shows it.
+struct RequestRow {
+    qint32 id = 0;
+    QString aut;          // "SI" / "NO"
+    QString fechaHora;    // HORASOLICITUD as shown
+    QDateTime fechaHoraKey;
+    QString motivo;
+    QString comprobante;  // TC + " " + IdComprobante
+    QString usuario;
+    QString fechaAut;     // Hora as shown
+    QDateTime fechaAutKey;
+    QString cuenta;       // CUENTA + " " + account name
+};
+
+// The request list: seven columns, sorted by the column last clicked. Date columns sort by date,
+// the others by their displayed text.
+class RequestListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { Aut, FechaHora, Motivo, Comprobante, Usuario, FechaAut, Cuenta, ColumnCount };
+
+    explicit RequestListModel(QObject *parent = nullptr);
+
+    static QString header(int column);
+    // The template whose text width gives the column's width.
+    static QString widthTemplate(int column);
+    // A database value as the list shows it (dates day/month/year; a time alone as a time).
+    static QString displayText(const QVariant &value);
+    static QDateTime dateKey(const QVariant &value);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void setRows(QVector<RequestRow> rows);
+    const RequestRow &row(int r) const { return m_rows.at(r); }
+    int rowOfId(qint32 id) const;
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+private:
+    void applySort();
+
+    QVector<RequestRow> m_rows;
+    int m_sortColumn = Aut;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
