@@ -1,0 +1,85 @@
+#pragma once
+
+#include "RequestListModel.h"
+
+#include <QWidget>
+#include <functional>
+
+class Operator;
+class RequestStore;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+// What the startup window asks of the rest of the program.
+struct ClavesAutorizaHooks {
+    // Lookup of a table for the field that F5 targets; the chosen code or "".
+    std::function<QString(const QString &table)> consultarTabla;
+    // Shows the PIN key window modally.
+    std::function<void()> generarClave;
+    // Gives the window the skin of the current user and database.
+    std::function<void(QWidget *)> aplicarSkin;
+    // Closes the session (access-log end time, shared objects) and ends the program.
+    std::function<void()> terminarSesion;
+};
+
+// "Comprobantes Bloqueados ON-Line": the requests of a date range, the detail of one, and its answer.
+class FrmClavesAutoriza : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAutorizaHooks hooks, QWidget *parent = nullptr);
+
+    // The window's load, after the start-up: skin, today's dates, the list.
+    void formLoad();
+    // Rebuilds the list from the database with the current filter.
+    void Cargar();
+
+    RequestListModel *model() const { return m_model; }
+    qint32 selectedRequest() const { return m_selected; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildUi();
+    void onColumnClicked(int column);
+    void onCurrentRowChanged(const QModelIndex &current);
+    void showRequest(qint32 id);
+    void answer(int autorizado);
+    void CmdAceptar_Click();
+    void CmdRechazar_Click();
+    void CmdConsultar_Click();
+    void Consultar();
+    bool CampoValida(QLineEdit *field);
+    void fieldKeyDown(int index, int key);
+    void setAnswerEnabled(bool enabled);
+
+    RequestStore &m_store;
+    Operator &m_operator;
+    ClavesAutorizaHooks m_hooks;
+    RequestListModel *m_model;
+
+    QList<QLineEdit *> TxtFields;
+    QCheckBox *ChkPendiente = nullptr;
+    QPushButton *CmdConsultar = nullptr;
+    QPushButton *cmdActualizar = nullptr;
+    QTreeView *Lvw = nullptr;
+    QPlainTextEdit *txtMensaje = nullptr;
+    QPlainTextEdit *TxtRespuesta = nullptr;
+    QPushButton *CmdAceptar = nullptr;
+    QPushButton *CmdRechazar = nullptr;
+    QPushButton *CmdGenerar = nullptr;
+    QPushButton *CmdSalir = nullptr;
+
+    int IndiceActivo = 0;
+    QLineEdit *CampoActivo = nullptr;
+    bool lHayError = false;
+    qint32 m_selected = 0;
+    bool m_closing = false;
+};

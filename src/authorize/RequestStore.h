@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RequestListModel.h"
+#include "RequestQuery.h"
+
+#include <QVector>
+#include <optional>
+
+// One request as the detail pane shows it.
+struct RequestDetail {
+    qint32 id = 0;
+    QString mensaje1;
+    QString motivo;
+    QString mensaje2;
+    int autorizado = 0;
+};
+
+// How the startup window reads and answers the requests of MA_CLAVEPIN.
+class RequestStore
+{
+public:
+    virtual ~RequestStore() = default;
+
+    // The requests of the filter, in the order the database returns them. A failure is handled
+    // inside (the operator may retry, skip or stop); what was read until then is returned.
+    virtual QVector<RequestRow> load(const RequestFilter &filter) = 0;
+
+    // The request with this ID; nullopt when it no longer exists.
+    virtual std::optional<RequestDetail> detail(qint32 id) = 0;
+
+    struct AnswerResult {
+        qint64 rowsAffected = 0;
+        QString error; // the first entry of the connection's error list, when there is one
+    };
+    // Answers a request that is still pending; rowsAffected 0 when someone answered it first.
+    virtual AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) = 0;
+};
