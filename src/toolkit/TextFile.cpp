@@ -11,26 +11,25 @@ namespace TextFile {
 
 QByteArray encode(const QString &text)
 {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    QByteArray whole = encoder.encode(text);
-    if (!encoder.hasError())
-        return whole;
-    encoder = QStringEncoder("windows-1252", QStringConverter::Flag::Stateless);
+    // ICU substitutes characters that Windows-1252 lacks with SUB (0x1A) and may not flag an error,
+    // so a SUB that the text did not hold marks a substitution.
+    const auto clean = [](const QString &in, const QByteArray &out, bool error) {
+        return !error && out.count('\x1A') == in.count(QChar(0x1A));
+    };
+    QStringEncoder whole("windows-1252", QStringConverter::Flag::Stateless);
+    const QByteArray all = whole.encode(text);
+    if (clean(text, all, whole.hasError()))
+        return all;
     QByteArray out;
     out.reserve(text.size());
-    // Encode per character so one that Windows-1252 lacks becomes '?' and nothing else moves.
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
         const QString ch = text.mid(i, pair ? 2 : 1);
         if (pair)
             ++i;
-        QByteArray b = encoder.encode(ch);
-        if (encoder.hasError() || b.isEmpty()) {
-            // The error flag sticks to the encoder, so start a fresh one.
-            encoder = QStringEncoder("windows-1252", QStringConverter::Flag::Stateless);
-            b = "?";
-        }
-        out += b;
+        QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+        const QByteArray b = encoder.encode(ch);
+        out += clean(ch, b, encoder.hasError()) && !b.isEmpty() ? b : QByteArray("?");
     }
     return out;
 }
