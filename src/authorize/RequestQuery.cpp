@@ -1,5 +1,7 @@
 #include "RequestQuery.h"
 
+#include "TkFunctions.h"
+
 #include <QRegularExpression>
 
 namespace RequestQuery {
@@ -8,9 +10,7 @@ namespace {
 
 QString quoted(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    return QLatin1Char('\'') + TkFunctions::EscapeQuotes(text) + QLatin1Char('\'');
 }
 
 // A LIKE pattern that matches `text` literally anywhere; '!' is the escape character.
@@ -78,8 +78,7 @@ QString detailStatement(qint32 id)
 
 QString answerStatement(qint32 id, int autorizado, const QString &respuesta)
 {
-    QString r = respuesta;
-    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString r = TkFunctions::EscapeQuotes(respuesta);
     return QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = %1, MENSAJE_2 = '").arg(autorizado) + r +
            QStringLiteral("' WHERE ID = ") + QString::number(id) + QStringLiteral(" AND AUTORIZADO = 0");
 }
