@@ -1,0 +1,61 @@
+#include "SqlNode.h"
+
+QString SqlNode::text() const
+{
+    if (!isGroup())
+        return token.text;
+    return token.text + text(children) + (closed ? QStringLiteral(")") : QString());
+}
+
+QString SqlNode::text(const QList<SqlNode> &nodes)
+{
+    QString result;
+    for (const SqlNode &node : nodes)
+        result += node.text();
+    return result;
+}
+
+QList<SqlNode> SqlNode::build(const QList<SqlToken> &tokens)
+{
+    // A stack of open groups; the bottom entry is the top level. A ")" without its "(" stays a
+    // plain token of its level.
+    QList<QList<SqlNode>> stack(1);
+    QList<SqlToken> openers;
+    for (const SqlToken &token : tokens) {
+        if (token.type == SqlToken::OpenParen) {
+            openers.append(token);
+            stack.append(QList<SqlNode>());
+        } else if (token.type == SqlToken::CloseParen && !openers.isEmpty()) {
+            SqlNode group{openers.takeLast(), stack.takeLast(), true};
+            stack.last().append(group);
+        } else {
+            stack.last().append(SqlNode{token, {}, true});
+        }
+    }
+    while (!openers.isEmpty()) {
+        SqlNode group{openers.takeLast(), stack.takeLast(), false};
+        stack.last().append(group);
+    }
+    return stack.first();
+}
+
+qsizetype SqlNode::nextSignificant(const QList<SqlNode> &nodes, qsizetype from)
+{
+    for (qsizetype i = from + 1; i < nodes.size(); ++i) {
+        if (!nodes[i].isTrivia())
+            return i;
+    }
+    return -1;
+}
+
+QList<QList<SqlNode>> SqlNode::splitAtCommas(const QList<SqlNode> &nodes)
+{
+    QList<QList<SqlNode>> parts(1);
+    for (const SqlNode &node : nodes) {
+        if (!node.isGroup() && node.token.type == SqlToken::Comma)
+            parts.append(QList<SqlNode>());
+        else
+            parts.last().append(node);
+    }
+    return parts;
+}

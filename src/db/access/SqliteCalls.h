@@ -1,0 +1,18 @@
+#pragma once
+
+#include "SqliteTranslator.h"
+
+// Function calls of SQL Server's dialect in SQLite terms: renamed calls to the functions that
+// SqliteFunctions registers, and CONVERT/CAST written for SQLite's types (dates are ISO texts).
+class SqliteCalls
+{
+public:
+    // `name` is the function's name as written, `between` what stands between it and its "(".
+    static SqliteTranslator::Result translate(const QString &name, const QString &between,
+                                              const SqlNode &group);
+
+    // The SQLite expression for converting `expression` to the SQL Server type `type` (as written,
+    // "varchar(10)", "datetime" ...), with an optional date style ("103").
+    static SqliteTranslator::Result conversion(const QString &type, const QString &expression,
+                                               const QString &style);
+};

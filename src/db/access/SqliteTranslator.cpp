@@ -1,0 +1,327 @@
+#include "SqliteTranslator.h"
+
+#include "SqliteCalls.h"
+#include "SqliteConcatenation.h"
+
+#include <QSet>
+
+namespace {
+
+const QSet<QString> &keywords()
+{
+    static const QSet<QString> words = {
+        u"ADD"_qs, u"ALL"_qs, u"ALTER"_qs, u"AND"_qs, u"ANY"_qs, u"AS"_qs, u"ASC"_qs,
+        u"BEGIN"_qs, u"BETWEEN"_qs, u"BY"_qs, u"CASE"_qs, u"CHECK"_qs, u"COLLATE"_qs,
+        u"COMMIT"_qs, u"CONSTRAINT"_qs, u"CREATE"_qs, u"CROSS"_qs, u"DECLARE"_qs,
+        u"DEFAULT"_qs, u"DELETE"_qs, u"DESC"_qs, u"DISTINCT"_qs, u"DROP"_qs, u"ELSE"_qs,
+        u"END"_qs, u"ESCAPE"_qs, u"EXCEPT"_qs, u"EXEC"_qs, u"EXECUTE"_qs, u"EXISTS"_qs,
+        u"FOREIGN"_qs, u"FROM"_qs, u"FULL"_qs, u"GROUP"_qs, u"HAVING"_qs, u"IF"_qs, u"IN"_qs,
+        u"INDEX"_qs, u"INNER"_qs, u"INSERT"_qs, u"INTERSECT"_qs, u"INTO"_qs, u"IS"_qs,
+        u"JOIN"_qs, u"KEY"_qs, u"LEFT"_qs, u"LIKE"_qs, u"LIMIT"_qs, u"NOT"_qs, u"ON"_qs,
+        u"OR"_qs, u"ORDER"_qs, u"OUTER"_qs, u"OVER"_qs, u"PARTITION"_qs, u"PERCENT"_qs,
+        u"PRIMARY"_qs, u"REFERENCES"_qs, u"RIGHT"_qs, u"ROLLBACK"_qs, u"SELECT"_qs, u"SET"_qs,
+        u"SOME"_qs, u"TABLE"_qs, u"THEN"_qs, u"TOP"_qs, u"TRAN"_qs, u"TRANSACTION"_qs,
+        u"UNION"_qs, u"UNIQUE"_qs, u"UPDATE"_qs, u"VALUES"_qs, u"VIEW"_qs, u"WHEN"_qs,
+        u"WHERE"_qs, u"WITH"_qs};
+    return words;
+}
+
+const QSet<QString> &tableHints()
+{
+    static const QSet<QString> words = {
+        u"NOLOCK"_qs, u"READUNCOMMITTED"_qs, u"UPDLOCK"_qs, u"ROWLOCK"_qs, u"HOLDLOCK"_qs,
+        u"READPAST"_qs, u"TABLOCK"_qs, u"TABLOCKX"_qs, u"PAGLOCK"_qs, u"XLOCK"_qs,
+        u"SERIALIZABLE"_qs, u"REPEATABLEREAD"_qs, u"READCOMMITTED"_qs, u"READCOMMITTEDLOCK"_qs,
+        u"NOWAIT"_qs, u"INDEX"_qs, u"FORCESEEK"_qs, u"FORCESCAN"_qs, u"NOEXPAND"_qs,
+        u"KEEPIDENTITY"_qs, u"KEEPDEFAULTS"_qs, u"IGNORE_CONSTRAINTS"_qs, u"IGNORE_TRIGGERS"_qs,
+        u"SNAPSHOT"_qs, u"FASTFIRSTROW"_qs};
+    return words;
+}
+
+bool isNameToken(const SqlNode &node)
+{
+    return !node.isGroup()
+           && (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName
+               || node.token.type == SqlToken::QuotedName);
+}
+
+// The inside of "WITH (...)" (or of a bare "(NOLOCK)" when `bare`) lists only table hints.
+bool isHintList(const QList<SqlNode> &inside, bool bare)
+{
+    bool sawHint = false;
+    bool afterEquals = false;
+    for (const SqlNode &node : inside) {
+        if (node.isTrivia())
+            continue;
+        const SqlToken::Type type = node.token.type;
+        if (node.isGroup()) {
+            if (bare)
+                return false;
+        } else if (type == SqlToken::Word) {
+            if (!tableHints().contains(node.token.text.toUpper()) && !afterEquals)
+                return false;
+            sawHint = true;
+        } else if (type == SqlToken::Operator && node.token.text == u'=') {
+            if (bare)
+                return false;
+            afterEquals = true;
+            continue;
+        } else if (type != SqlToken::Comma && type != SqlToken::Number) {
+            return false;
+        }
+        afterEquals = false;
+    }
+    return sawHint;
+}
+
+bool isText(const SqlNode &node)
+{
+    return !node.isGroup() && node.token.type == SqlToken::Text;
+}
+
+// CASE ... END gives a text when one of its results is a quoted text.
+bool caseGivesText(const QList<SqlNode> &inside)
+{
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        if (inside[i].isWord("THEN") || inside[i].isWord("ELSE")) {
+            const qsizetype k = SqlNode::nextSignificant(inside, i);
+            if (k >= 0 && isText(inside[k]))
+                return true;
+        }
+    }
+    return false;
+}
+
+qsizetype matchingEnd(const QList<SqlNode> &nodes, qsizetype caseIndex)
+{
+    int depth = 0;
+    for (qsizetype i = caseIndex; i < nodes.size(); ++i) {
+        if (nodes[i].isWord("CASE"))
+            ++depth;
+        else if (nodes[i].isWord("END") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool SqliteTranslator::isKeyword(const QString &upperCaseWord)
+{
+    return keywords().contains(upperCaseWord);
+}
+
+QString SqliteTranslator::bracketToQuoted(const QString &bracketName)
+{
+    QString inner = bracketName.mid(1, bracketName.endsWith(u']') ? bracketName.size() - 2 : -1);
+    inner.replace(QLatin1String("]]"), QLatin1String("]"));
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
+{
+    return level(SqlNode::build(tokens)).text;
+}
+
+void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        qsizetype from = -1;
+        qsizetype to = -1;
+        if (nodes[i].isWord("WITH")) {
+            const qsizetype k = SqlNode::nextSignificant(nodes, i);
+            if (k >= 0 && nodes[k].isGroup() && isHintList(nodes[k].children, false)) {
+                from = i;
+                to = k;
+            }
+        } else if (nodes[i].isGroup() && isHintList(nodes[i].children, true)) {
+            // The old form without WITH: "FROM t (NOLOCK)".
+            qsizetype p = i - 1;
+            while (p >= 0 && nodes[p].isTrivia())
+                --p;
+            if (p >= 0 && isNameToken(nodes[p]) && !isKeyword(nodes[p].token.text.toUpper()))
+                from = to = i;
+        }
+        if (from < 0)
+            continue;
+        if (from > 0 && !nodes[from - 1].isGroup() && nodes[from - 1].token.type == SqlToken::Whitespace)
+            --from;
+        nodes.remove(from, to - from + 1);
+        if (from > 0 && from < nodes.size() && !nodes[from - 1].isTrivia() && !nodes[from].isTrivia()
+            && (nodes[from].isGroup() || (nodes[from].token.type != SqlToken::Comma
+                                          && nodes[from].token.type != SqlToken::Semicolon
+                                          && nodes[from].token.type != SqlToken::CloseParen))) {
+            nodes.insert(from, SqlNode{{SqlToken::Whitespace, QStringLiteral(" ")}, {}, true});
+        }
+        i = from - 1;
+    }
+}
+
+void SqliteTranslator::removeOwnerPrefixes(QList<SqlNode> &nodes)
+{
+    for (qsizetype i = 0; i + 2 < nodes.size(); ++i) {
+        const SqlNode &node = nodes[i];
+        const bool owner = node.isWord("DBO")
+                           || (!node.isGroup() && node.token.type == SqlToken::BracketName
+                               && node.token.text.compare(u"[dbo]"_qs, Qt::CaseInsensitive) == 0);
+        if (owner && !nodes[i + 1].isGroup() && nodes[i + 1].token.type == SqlToken::Dot
+            && isNameToken(nodes[i + 2])) {
+            nodes.remove(i, 2);
+        }
+    }
+}
+
+// Removes "TOP n" (or "TOP (n)", "TOP 100 PERCENT") after the level's SELECT and returns the row
+// limit, empty when there is none. Forms without an SQLite equivalent (other percentages, WITH
+// TIES) are left alone, so that SQLite refuses them instead of returning other rows.
+QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isWord("SELECT"))
+            continue;
+        qsizetype top = SqlNode::nextSignificant(nodes, i);
+        if (top >= 0 && (nodes[top].isWord("DISTINCT") || nodes[top].isWord("ALL")))
+            top = SqlNode::nextSignificant(nodes, top);
+        if (top < 0 || !nodes[top].isWord("TOP"))
+            continue;
+        const qsizetype count = SqlNode::nextSignificant(nodes, top);
+        if (count < 0)
+            return {};
+        QString limit;
+        if (nodes[count].isGroup())
+            limit = level(nodes[count].children).text.trimmed();
+        else if (nodes[count].token.type == SqlToken::Number)
+            limit = nodes[count].token.text;
+        else
+            return {};
+        qsizetype end = count;
+        const qsizetype after = SqlNode::nextSignificant(nodes, count);
+        if (after >= 0 && nodes[after].isWord("PERCENT")) {
+            if (limit != u"100")
+                return {};
+            limit.clear();
+            end = after;
+        } else if (after >= 0 && nodes[after].isWord("WITH")) {
+            const qsizetype ties = SqlNode::nextSignificant(nodes, after);
+            if (ties >= 0 && nodes[ties].isWord("TIES"))
+                return {};
+        }
+        if (end + 1 < nodes.size() && !nodes[end + 1].isGroup()
+            && nodes[end + 1].token.type == SqlToken::Whitespace) {
+            ++end;
+        }
+        nodes.remove(top, end - top + 1);
+        return limit;
+    }
+    return {};
+}
+
+SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
+{
+    removeTableHints(nodes);
+    removeOwnerPrefixes(nodes);
+    const QString limit = takeTop(nodes);
+
+    QList<SqlItem> items;
+    bool joinNext = false; // the last primary ends with "." and takes the next name
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const SqlNode &node = nodes[i];
+        if (node.isTrivia()) {
+            items.append({SqlItem::Trivia, node.token.text});
+            joinNext = false;
+            continue;
+        }
+        if (node.isGroup()) {
+            const Result inner = level(node.children);
+            items.append({SqlItem::Primary, u'(' + inner.text + (node.closed ? u")"_qs : QString()),
+                          inner.isText});
+            joinNext = false;
+            continue;
+        }
+        const SqlToken &token = node.token;
+        const bool namePart = token.type == SqlToken::Word || token.type == SqlToken::BracketName
+                              || token.type == SqlToken::QuotedName || token.text == u'*';
+        if (joinNext && namePart) {
+            items.last().text += token.type == SqlToken::BracketName ? bracketToQuoted(token.text)
+                                                                     : token.text;
+            joinNext = false;
+            continue;
+        }
+        joinNext = false;
+        switch (token.type) {
+        case SqlToken::Dot:
+            if (!items.isEmpty() && items.last().kind == SqlItem::Primary) {
+                items.last().text += token.text;
+                joinNext = true;
+            } else {
+                items.append({SqlItem::Boundary, token.text});
+            }
+            break;
+        case SqlToken::Word: {
+            const QString upper = token.text.toUpper();
+            const qsizetype next = SqlNode::nextSignificant(nodes, i);
+            if (upper == u"CASE") {
+                const qsizetype end = matchingEnd(nodes, i);
+                if (end > 0) {
+                    const QList<SqlNode> inside = nodes.mid(i + 1, end - i - 1);
+                    items.append({SqlItem::Primary,
+                                  token.text + level(inside).text + nodes[end].token.text,
+                                  caseGivesText(inside)});
+                    i = end;
+                    break;
+                }
+            }
+            if (next >= 0 && nodes[next].isGroup()
+                && (!isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
+                const Result call = SqliteCalls::translate(token.text,
+                                                           SqlNode::text(nodes.mid(i + 1, next - i - 1)),
+                                                           nodes[next]);
+                items.append({SqlItem::Primary, call.text, call.isText});
+                i = next;
+            } else if (upper == u"CURRENT_TIMESTAMP") {
+                items.append({SqlItem::Primary, u"getdate()"_qs});
+            } else if (isKeyword(upper)) {
+                items.append({SqlItem::Boundary, token.text});
+            } else {
+                items.append({SqlItem::Primary, token.text}); // NULL, names, @variables
+            }
+            break;
+        }
+        case SqlToken::BracketName:
+            items.append({SqlItem::Primary, bracketToQuoted(token.text)});
+            break;
+        case SqlToken::QuotedName:
+        case SqlToken::Number:
+            items.append({SqlItem::Primary, token.text});
+            break;
+        case SqlToken::Text:
+            items.append({SqlItem::Primary, token.text.startsWith(u'\'') ? token.text : token.text.mid(1),
+                          true});
+            break;
+        case SqlToken::Operator:
+            if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))
+                items.append({SqlItem::ArithOp, token.text});
+            else
+                items.append({SqlItem::Boundary, token.text});
+            break;
+        default:
+            items.append({SqlItem::Boundary, token.text});
+            break;
+        }
+    }
+
+    Result result;
+    result.isText = SqliteConcatenation::apply(items);
+    qsizetype limitAfter = items.size() - 1;
+    while (limitAfter >= 0 && (items[limitAfter].kind == SqlItem::Trivia || items[limitAfter].text == u';'))
+        --limitAfter;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        result.text += items[i].text;
+        if (i == limitAfter && !limit.isEmpty())
+            result.text += u" LIMIT "_qs + limit;
+    }
+    if (limitAfter < 0 && !limit.isEmpty())
+        result.text += u" LIMIT "_qs + limit;
+    return result;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "SqlNode.h"
+
+// Translates one SQL Server statement into SQLite's dialect, level by level (a parenthesised
+// group is a level of its own). Quoted texts, names and comments pass through unchanged, apart from
+// [name] becoming "name" and N'text' becoming 'text'.
+class SqliteTranslator
+{
+public:
+    struct Result {
+        QString text;
+        bool isText = false; // the level is one expression known to give a text
+    };
+
+    static QString translate(const QList<SqlToken> &tokens);
+    static Result level(QList<SqlNode> nodes);
+
+    // SQL words that are never names of columns or functions in the suite's statements.
+    static bool isKeyword(const QString &upperCaseWord);
+    static QString bracketToQuoted(const QString &bracketName);
+
+private:
+    static void removeTableHints(QList<SqlNode> &nodes);
+    static void removeOwnerPrefixes(QList<SqlNode> &nodes);
+    static QString takeTop(QList<SqlNode> &nodes);
+};
