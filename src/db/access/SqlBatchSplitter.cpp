@@ -55,6 +55,7 @@ struct Statement {
     bool bodyStarted = false;
     bool sawSelect = false;
     bool sawSet = false;
+    bool sawDrop = false;
     int blockDepth = 0;  // BEGIN ... END
     int caseDepth = 0;
 
@@ -117,8 +118,10 @@ bool continues(Statement &s, const QString &word, const QString &previous, bool 
     }
     if (word == u"ALTER")
         return previous == u"OR";
-    if (word == u"DROP")
-        return lead == u"ALTER";
+    if (word == u"DROP" && lead == u"ALTER" && !s.sawDrop) {
+        s.sawDrop = true; // ALTER TABLE t DROP COLUMN c
+        return true;
+    }
     return false;
 }
 

@@ -74,6 +74,46 @@ bool isHintList(const QList<SqlNode> &inside, bool bare)
     return sawHint;
 }
 
+qsizetype previousSignificant(const QList<SqlNode> &nodes, qsizetype from)
+{
+    for (qsizetype i = from - 1; i >= 0; --i) {
+        if (!nodes[i].isTrivia())
+            return i;
+    }
+    return -1;
+}
+
+// Whether the node at `i` follows a table name in a FROM, JOIN, UPDATE or INTO (with or without
+// an alias): "FROM db.t", "JOIN t x", "FROM a, t AS x".
+bool followsTable(const QList<SqlNode> &nodes, qsizetype i)
+{
+    auto skipName = [&](qsizetype k) {
+        // Back over name(.name)*; returns the index before it, or -2 when there is no name.
+        if (k < 0 || !isNameToken(nodes[k]) || SqliteTranslator::isKeyword(nodes[k].token.text.toUpper()))
+            return qsizetype(-2);
+        while (k >= 2 && !nodes[k - 1].isGroup() && nodes[k - 1].token.type == SqlToken::Dot
+               && isNameToken(nodes[k - 2])) {
+            k -= 2;
+        }
+        return previousSignificant(nodes, k);
+    };
+    auto opensTable = [&](qsizetype k) {
+        return k >= 0
+               && (nodes[k].isWord("FROM") || nodes[k].isWord("JOIN") || nodes[k].isWord("UPDATE")
+                   || nodes[k].isWord("INTO")
+                   || (!nodes[k].isGroup() && nodes[k].token.type == SqlToken::Comma));
+    };
+    qsizetype k = skipName(previousSignificant(nodes, i));
+    if (k == -2)
+        return false;
+    if (opensTable(k))
+        return true;
+    if (k >= 0 && nodes[k].isWord("AS"))
+        k = previousSignificant(nodes, k);
+    k = skipName(k);
+    return k != -2 && opensTable(k);
+}
+
 bool isText(const SqlNode &node)
 {
     return !node.isGroup() && node.token.type == SqlToken::Text;
@@ -136,11 +176,9 @@ void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
                 to = k;
             }
         } else if (nodes[i].isGroup() && isHintList(nodes[i].children, true)) {
-            // The old form without WITH: "FROM t (NOLOCK)".
-            qsizetype p = i - 1;
-            while (p >= 0 && nodes[p].isTrivia())
-                --p;
-            if (p >= 0 && isNameToken(nodes[p]) && !isKeyword(nodes[p].token.text.toUpper()))
+            // The old form without WITH: "FROM t (NOLOCK)"; only after a table, so that a
+            // function call is never taken for it.
+            if (followsTable(nodes, i))
                 from = to = i;
         }
         if (from < 0)
