@@ -1,6 +1,7 @@
 #include "SqliteDialect.h"
 
 #include "SqlBatchSplitter.h"
+#include "SqlConditional.h"
 #include "SqliteTranslator.h"
 
 namespace {
@@ -71,8 +72,11 @@ QList<Statement> translateBatch(const QString &sqlServerText)
             continue;
         Statement statement;
         statement.kind = transactionKind(words);
-        if (statement.kind == Statement::Sql)
-            statement.sql = SqliteTranslator::translate(piece).trimmed();
+        if (statement.kind == Statement::Sql) {
+            const QString guarded = words.first().isWord("IF") ? SqlConditional::rewrite(piece) : QString();
+            statement.sql = guarded.isEmpty() ? SqliteTranslator::translate(piece).trimmed()
+                                              : translate(guarded).trimmed();
+        }
         statements.append(statement);
     }
     return statements;

@@ -167,12 +167,22 @@ void TestSqliteDialect::translateBatch_data()
     QTest::newRow("update set, column named like a keyword")
         << u"UPDATE T SET A = 1, B = 2 WHERE C = 3\nselect t.update from t"_qs
         << QStringList{u"UPDATE T SET A = 1, B = 2 WHERE C = 3"_qs, u"select t.update from t"_qs};
-    // IF stays one statement (which SQLite refuses) instead of running its body unconditionally.
-    QTest::newRow("if keeps its body")
-        << u"IF NOT EXISTS (SELECT * FROM T WHERE A=1) INSERT INTO T VALUES (1)\nIF 1=1 BEGIN INSERT INTO T VALUES(1) INSERT INTO T VALUES(2) END ELSE DELETE FROM T\nSELECT 1"_qs
-        << QStringList{u"IF NOT EXISTS (SELECT * FROM T WHERE A=1) INSERT INTO T VALUES (1)"_qs,
-                       u"IF 1=1 BEGIN INSERT INTO T VALUES(1) INSERT INTO T VALUES(2) END ELSE DELETE FROM T"_qs,
-                       u"SELECT 1"_qs};
+    QTest::newRow("if guards one statement")
+        << u"IF NOT EXISTS (SELECT * FROM T with(nolock) WHERE A=1) INSERT INTO T (A) VALUES (1)\n"
+           "if exists(select top 1 * from u) update t set a = 'x' + b where c = 1\n"
+           "IF (SELECT COUNT(*) FROM T) = 0 DELETE FROM U\n"
+           "IF 1=1 INSERT INTO T SELECT A FROM U ORDER BY A;"_qs
+        << QStringList{u"INSERT INTO T (A) SELECT 1 WHERE (NOT EXISTS (SELECT * FROM T WHERE A=1))"_qs,
+                       u"update t set a = 'x' || b WHERE (c = 1) AND (exists(select * from u LIMIT 1))"_qs,
+                       u"DELETE FROM U WHERE ((SELECT COUNT(*) FROM T) = 0)"_qs,
+                       u"INSERT INTO T SELECT * FROM (SELECT A FROM U ORDER BY A) AS kv_if WHERE (1=1)"_qs};
+    // Other IF forms stay one statement (which SQLite refuses) instead of running their body
+    // unconditionally.
+    QTest::newRow("if with a block or else")
+        << u"IF 1=1 BEGIN INSERT INTO T VALUES(1) INSERT INTO T VALUES(2) END ELSE DELETE FROM T\n"
+           "IF 1=1 INSERT INTO T VALUES (1), (2)\nSELECT 1"_qs
+        << QStringList{u"IF 1=1 BEGIN INSERT INTO T VALUES(1) INSERT INTO T VALUES(2) END ELSE DELETE FROM T"_qs,
+                       u"IF 1=1 INSERT INTO T VALUES (1), (2)"_qs, u"SELECT 1"_qs};
     QTest::newRow("comment holding go") << u"select 3 -- GO\nselect 4"_qs
                                         << QStringList{u"select 3 -- GO"_qs, u"select 4"_qs};
     QTest::newRow("only switches and comments") << u"SET DATEFORMAT dmy\n-- nothing\nGO"_qs << QStringList{};

@@ -22,6 +22,7 @@ private slots:
     void orderByPutsEnyeAfterN();
     void distinctIgnoresCaseOnly();
     void getdateIsLocalNow();
+    void conditionalInsertRunsOnce();
 
 private:
     // Every row of the translated statement, its columns joined by "|"; "ERROR: ..." on failure.
@@ -191,6 +192,17 @@ void TestSqliteFunctions::getdateIsLocalNow()
     const QDateTime now = QDateTime::fromString(got.first(), u"yyyy-MM-dd HH:mm:ss"_qs);
     QVERIFY2(now.isValid(), qPrintable(got.first()));
     QVERIFY(before <= now && now <= after);
+}
+
+void TestSqliteFunctions::conditionalInsertRunsOnce()
+{
+    const QString script = u"IF NOT EXISTS (SELECT * FROM t WHERE n = 'PEZ') INSERT INTO t (n) VALUES ('pez')"_qs;
+    for (int run = 0; run < 2; ++run) {
+        const QList<SqliteDialect::Statement> batch = SqliteDialect::translateBatch(script);
+        QCOMPARE(batch.size(), 1);
+        exec(batch.first().sql.toUtf8().constData());
+    }
+    QCOMPARE(rows(u"SELECT COUNT(*) FROM t WHERE n = 'Pez'"_qs), QStringList{u"1"_qs});
 }
 
 QTEST_GUILESS_MAIN(TestSqliteFunctions)
