@@ -47,6 +47,8 @@ inline constexpr qint32 DB_E_INTEGRITYVIOLATION = -2147217873; // 0x80040E2F: du
 inline constexpr qint32 DB_E_NOTABLE = -2147217865;            // 0x80040E37: table or view missing
 inline constexpr qint32 DB_E_ERRORSINCOMMAND = -2147217900;    // 0x80040E14: syntax and other command errors
 inline constexpr qint32 E_FAIL = -2147467259;                  // 0x80004005: provider failure, connection lost
+inline constexpr qint32 DB_E_DATAOVERFLOW = -2147217833;       // 0x80040E57: text longer than the column
+inline constexpr qint32 DB_E_ROWNOTFOUND = -2147217864;        // 0x80040E38: the row to update is gone or changed
 
 inline constexpr const char *ComponentSource = "Microsoft OLE DB Provider for SQL Server";
 
@@ -60,6 +62,8 @@ struct FieldInfo {
     // Set by providers that know it: the column is part of the base table's primary key / identity.
     bool keyColumn = false;
     bool autoIncrement = false;
+    // The base table's column the field reads ("" for expressions or when the provider cannot tell).
+    QString baseColumn;
 };
 
 // One entry of a connection's error list.

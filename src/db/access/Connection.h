@@ -3,6 +3,8 @@
 #include "ErrorList.h"
 #include "Provider.h"
 
+#include <Failure.h>
+
 #include <memory>
 
 class Recordset;
@@ -58,8 +60,16 @@ public:
     // Raises a failure with a number and description, recording it in the error list too.
     [[noreturn]] void raise(qint32 number, const QString &description);
 
+    // Runs a statement text and hands back the engine's cursor of its first result (nullptr when
+    // none); what execute and Recordset::open build on.
+    std::unique_ptr<ResultCursor> executeCursor(const QString &sql, qint64 *recordsAffected = nullptr);
+    // Runs a step of the provider; when it fails, its diagnostics replace the error list.
+    template <class F>
+    auto guarded(F step) -> decltype(step(std::declval<ErrorList &>()));
+
 private:
     void requireOpen();
+    void replaceErrors(ErrorList &fresh, const Failure &failure);
 
     ProviderFactory m_factory;
     std::unique_ptr<Provider> m_provider;
@@ -69,3 +79,15 @@ private:
     int m_commandTimeout = 30;
     int m_isolationLevel = Ado::adXactReadCommitted;
 };
+
+template <class F>
+auto Connection::guarded(F step) -> decltype(step(std::declval<ErrorList &>()))
+{
+    ErrorList fresh;
+    try {
+        return step(fresh);
+    } catch (const Failure &failure) {
+        replaceErrors(fresh, failure);
+        throw;
+    }
+}

@@ -1,0 +1,193 @@
+#include "SqliteCursor.h"
+
+#include "SqliteErrors.h"
+
+#include <sqlite3.h>
+
+SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live)
+    : m_db(db), m_statement(statement), m_live(live)
+{
+}
+
+SqliteCursor::~SqliteCursor()
+{
+    finish();
+}
+
+void SqliteCursor::finish()
+{
+    if (m_statement) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+    if (m_live) {
+        m_live->removeOne(this);
+        m_live = nullptr;
+    }
+}
+
+void SqliteCursor::start()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) {
+        m_state = State::FirstPending;
+    } else if (rc == SQLITE_DONE) {
+        m_state = State::Done;
+    } else {
+        const ProviderError e = SqliteErrors::fromDatabase(m_db, rc);
+        finish();
+        SqliteErrors::raise(e);
+    }
+    describe();
+    if (m_state == State::Done)
+        sqlite3_reset(m_statement); // releases the read snapshot at once
+    else if (m_live)
+        m_live->append(this);
+}
+
+void SqliteCursor::describe()
+{
+    using namespace SqliteCursorTypes;
+    const int n = sqlite3_column_count(m_statement);
+    m_fields.reserve(n);
+    m_kinds.reserve(n);
+    QString table;
+    bool singleTable = true;
+    for (int i = 0; i < n; ++i) {
+        FieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+        ColumnType t = fromDeclared(sqlite3_column_decltype(m_statement, i));
+        if (t.type == Ado::adEmpty)
+            t = fromStorageClass(m_state == State::FirstPending ? sqlite3_column_type(m_statement, i) : SQLITE_NULL);
+        f.type = t.type;
+        f.definedSize = t.definedSize;
+        if (const char *origin = sqlite3_column_origin_name(m_statement, i)) {
+            f.baseColumn = QString::fromUtf8(origin);
+            const QString columnTable = QString::fromUtf8(sqlite3_column_table_name(m_statement, i));
+            if (table.isEmpty())
+                table = columnTable;
+            else if (table.compare(columnTable, Qt::CaseInsensitive) != 0)
+                singleTable = false;
+        }
+        m_fields.append(f);
+        m_kinds.append(t.kind);
+    }
+    if (!singleTable || table.isEmpty())
+        return;
+    m_baseTable = table;
+    const QByteArray tableName = table.toUtf8();
+    int keyColumns = 0;
+    for (FieldInfo &f : m_fields) {
+        if (f.baseColumn.isEmpty())
+            continue;
+        const char *declared = nullptr;
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (sqlite3_table_column_metadata(m_db, nullptr, tableName.constData(), f.baseColumn.toUtf8().constData(),
+                                          &declared, nullptr, &notNull, &primaryKey, &autoIncrement)
+            != SQLITE_OK)
+            continue;
+        f.keyColumn = primaryKey != 0;
+        keyColumns += f.keyColumn;
+        // An INTEGER PRIMARY KEY column is the row id: the engine numbers new rows in it.
+        f.autoIncrement = autoIncrement || (primaryKey && declared && qstricmp(declared, "INTEGER") == 0);
+    }
+    if (keyColumns > 1)
+        for (FieldInfo &f : m_fields)
+            f.autoIncrement = false;
+}
+
+bool SqliteCursor::fetch()
+{
+    if (m_spilled) {
+        if (m_rest.empty()) {
+            m_current.clear();
+            m_state = State::Done;
+            return false;
+        }
+        m_current = std::move(m_rest.front());
+        m_rest.pop_front();
+        return true;
+    }
+    switch (m_state) {
+    case State::FirstPending:
+        m_state = State::OnRow;
+        return true;
+    case State::Done:
+    case State::BeforeFirst:
+        return false;
+    case State::OnRow:
+        break;
+    }
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_state = State::Done;
+    sqlite3_reset(m_statement);
+    if (m_live) {
+        m_live->removeOne(this);
+        m_live = nullptr;
+    }
+    if (rc != SQLITE_DONE)
+        SqliteErrors::raise(m_db, rc);
+    return false;
+}
+
+QVariant SqliteCursor::value(int column) const
+{
+    if (m_spilled)
+        return column >= 0 && column < m_current.size() ? m_current.at(column) : QVariant();
+    if (m_state != State::OnRow || column < 0 || column >= m_kinds.size())
+        return {};
+    return SqliteCursorTypes::value(m_statement, column, m_kinds.at(column));
+}
+
+QVector<QVariant> SqliteCursor::currentRow() const
+{
+    QVector<QVariant> row(m_kinds.size());
+    for (int i = 0; i < m_kinds.size(); ++i)
+        row[i] = SqliteCursorTypes::value(m_statement, i, m_kinds.at(i));
+    return row;
+}
+
+void SqliteCursor::spill()
+{
+    if (m_spilled || !m_statement)
+        return;
+    const bool onRow = m_state == State::OnRow;
+    if (onRow)
+        m_current = currentRow();
+    if (m_state == State::FirstPending)
+        m_rest.push_back(currentRow());
+    if (m_state == State::FirstPending || m_state == State::OnRow) {
+        int rc;
+        while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW)
+            m_rest.push_back(currentRow());
+        // A read that fails here ends the rows early; the write that asked for the spill goes on.
+    }
+    m_spilled = true;
+    if (!onRow)
+        m_state = State::BeforeFirst;
+    finish();
+}
+
+void SqliteCursor::spillAll(QList<SqliteCursor *> &live)
+{
+    const QList<SqliteCursor *> cursors = live;
+    for (SqliteCursor *c : cursors)
+        c->spill();
+    live.clear();
+}
+
+void SqliteCursor::abandonAll(QList<SqliteCursor *> &live)
+{
+    const QList<SqliteCursor *> cursors = live;
+    for (SqliteCursor *c : cursors) {
+        c->finish();
+        c->m_spilled = true;
+        c->m_current.clear();
+        c->m_rest.clear();
+        c->m_state = State::Done;
+        c->m_db = nullptr;
+    }
+    live.clear();
+}
