@@ -125,6 +125,7 @@ void Recordset::update()
         }
         // The row is found by its primary key when the set holds it, else by all its original values.
         QList<int> where;
+        bool byKey = true;
         const QStringList key = connection->guarded(
             [&](ErrorList &errors) { return provider->primaryKey(d->baseTable, errors); });
         for (const QString &column : key) {
@@ -139,6 +140,7 @@ void Recordset::update()
             where << found;
         }
         if (where.isEmpty()) {
+            byKey = false;
             // Expressions cannot find a row; when the provider tells base columns apart, only those count.
             bool knowsBase = false;
             for (const FieldInfo &f : d->fields)
@@ -147,23 +149,30 @@ void Recordset::update()
                 if (!knowsBase || !d->fields.at(i).baseColumn.isEmpty())
                     where << i;
         }
+        QVariantList conditionValues;
         for (int i : where) {
             const QString column = bracketed(columnOf(d->fields.at(i)));
             if (original.at(i).isNull()) {
                 conditions << column + QLatin1String(" IS NULL");
             } else {
                 conditions << column + QLatin1String(" = ?");
-                values << original.at(i);
+                conditionValues << original.at(i);
             }
         }
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(table, sets.join(QLatin1String(", ")), conditions.join(QLatin1String(" AND ")));
+        const QString condition = conditions.join(QLatin1String(" AND "));
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), condition);
+        values << conditionValues;
+        if (!byKey) {
+            // Without a key, identical rows cannot be told apart: change the row only when it is the only one.
+            sql += QStringLiteral(" AND (SELECT COUNT(*) FROM %1 WHERE %2) = 1").arg(table, condition);
+            values << conditionValues;
+        }
         const qint64 affected = connection->guarded(
             [&](ErrorList &errors) { return provider->executeWithParameters(sql, values, errors); });
         if (affected == 0)
-            connection->raise(Ado::DB_E_ROWNOTFOUND, QStringLiteral("No se encuentra la fila para actualizar. Puede "
-                                                                    "que se hayan cambiado algunos valores desde la "
-                                                                    "última lectura."));
+            connection->raise(Ado::DB_E_ROWNOTFOUND, QStringLiteral("No se encuentra la fila para actualizar, o hay "
+                                                                    "varias iguales. Puede que se hayan cambiado "
+                                                                    "algunos valores desde la última lectura."));
         d->rows[d->pos] = d->edit;
     }
     d->editMode = Ado::adEditNone;

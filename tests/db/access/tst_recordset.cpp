@@ -1,0 +1,208 @@
+#include "SqliteTestDatabase.h"
+
+#include <QDateTime>
+
+// Result sets: reading forward and back, fields, and the row writes callers make.
+class TestRecordset : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SqliteTestDatabase> m_data;
+    std::unique_ptr<Connection> m_cnn;
+
+    QStringList column(const QString &sql)
+    {
+        QStringList out;
+        for (Recordset rs = m_cnn->execute(sql); !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<SqliteTestDatabase>();
+        m_data->create();
+        m_cnn = std::make_unique<Connection>();
+        m_cnn->open(SqliteTestDatabase::connectionString());
+        SqliteTestDatabase::run(*m_cnn, QStringLiteral(
+            "CREATE TABLE Control_Acceso (ID INTEGER PRIMARY KEY AUTOINCREMENT, Maquina varchar(30), Usuario varchar(60),"
+            " Ingreso datetime, Egreso datetime)\n"
+            "CREATE TABLE TA_CONFIGURACION (Clave varchar(50) COLLATE NOCASE PRIMARY KEY, Valor varchar(255))\n"
+            "CREATE TABLE AUX_ERR (Fecha datetime, Texto varchar(20))\n"
+            "INSERT INTO TA_CONFIGURACION VALUES ('TIMEOUT', '30')\n"
+            "INSERT INTO TA_CONFIGURACION VALUES ('SKIN', 'azul')\n"
+            "INSERT INTO TA_CONFIGURACION VALUES ('VERSION', '7')\n"
+            "INSERT INTO AUX_ERR VALUES ('2024-01-02 08:00:00', 'uno')\n"
+            "INSERT INTO AUX_ERR VALUES ('2024-01-02 09:00:00', 'uno')"));
+    }
+
+    void cleanup()
+    {
+        m_cnn.reset();
+        m_data.reset();
+    }
+
+    void forwardOnlyReading()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Clave, Valor FROM TA_CONFIGURACION ORDER BY Clave"), *m_cnn);
+        QVERIFY(rs.isOpen());
+        QVERIFY(!rs.bof());
+        QCOMPARE(rs.recordCount(), -1);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("VALOR")), 1);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("nada")), -1);
+        QStringList read;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            read << rs.value(QStringLiteral("clave")).toString() + QLatin1Char('=') + rs.value(1).toString();
+        QCOMPARE(read, QStringList({"SKIN=azul", "TIMEOUT=30", "VERSION=7"}));
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.moveNext(); }), Failure::EofOrBof);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.value(0); }), Failure::EofOrBof);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.movePrevious(); }), 3251);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.addNew(); }), 3251);
+        // Back to the first row: the statement runs again.
+        rs.moveFirst();
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("SKIN"));
+        rs.close();
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.close(); }), Failure::ObjectClosed);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.eof(); }), Failure::ObjectClosed);
+    }
+
+    void missingFieldAndEmptySet()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Clave FROM TA_CONFIGURACION WHERE 1 = 0"), *m_cnn, Ado::adOpenStatic);
+        QVERIFY(rs.bof() && rs.eof());
+        QCOMPARE(rs.recordCount(), 0);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.value(QStringLiteral("Nada")); }), Failure::ItemNotFound);
+        Recordset none;
+        QVERIFY(SqliteTestDatabase::failureOf([&] { none.open(QStringLiteral("SELECT * FROM NADA"), *m_cnn); }) != 0);
+        QVERIFY(!none.isOpen());
+        QCOMPARE(m_cnn->errors().first().nativeError, 208);
+    }
+
+    void staticSetMovesBothWays()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Clave FROM TA_CONFIGURACION ORDER BY Clave"), *m_cnn, Ado::adOpenStatic);
+        QCOMPARE(rs.recordCount(), 3);
+        rs.moveLast();
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("VERSION"));
+        rs.movePrevious();
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("TIMEOUT"));
+        rs.movePrevious();
+        rs.movePrevious();
+        QVERIFY(rs.bof() && !rs.eof());
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.movePrevious(); }), Failure::EofOrBof);
+        rs.moveFirst();
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("SKIN"));
+    }
+
+    void addNewShowsTheNewIdentity()
+    {
+        const QDateTime ingreso(QDate(2024, 5, 6), QTime(7, 8, 9));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Control_Acceso WHERE 1 = 0"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        for (const char *machine : {"CAJA1", "CAJA2"}) {
+            rs.addNew();
+            QCOMPARE(rs.editMode(), int(Ado::adEditAdd));
+            rs.setValue(QStringLiteral("maquina"), QString::fromLatin1(machine));
+            rs.setValue(QStringLiteral("Usuario"), QStringLiteral("O'Brien'); DROP TABLE AUX_ERR; --"));
+            rs.setValue(QStringLiteral("Ingreso"), ingreso);
+            rs.update();
+        }
+        QCOMPARE(rs.editMode(), int(Ado::adEditNone));
+        QCOMPARE(rs.value(QStringLiteral("ID")).toInt(), 2);
+        QCOMPARE(rs.value(QStringLiteral("Egreso")), QVariant());
+        QCOMPARE(column(QStringLiteral("SELECT ID || Maquina || Usuario FROM Control_Acceso ORDER BY ID")),
+                 QStringList({"1CAJA1O'Brien'); DROP TABLE AUX_ERR; --", "2CAJA2O'Brien'); DROP TABLE AUX_ERR; --"}));
+        Recordset back = m_cnn->execute(QStringLiteral("SELECT Ingreso FROM Control_Acceso WHERE ID = 1"));
+        QCOMPARE(back.value(0), QVariant(ingreso));
+    }
+
+    void updateFindsTheRow_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("by primary key") << "SELECT Valor, Clave FROM TA_CONFIGURACION WHERE Clave = 'skin'"
+                                        << "SELECT Clave || '=' || Valor FROM TA_CONFIGURACION ORDER BY Clave"
+                                        << QStringList({"SKIN=rojo", "TIMEOUT=30", "VERSION=7"});
+        QTest::newRow("without the key column, by the row's values")
+            << "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'SKIN'"
+            << "SELECT Clave || '=' || Valor FROM TA_CONFIGURACION ORDER BY Clave"
+            << QStringList({"SKIN=rojo", "TIMEOUT=30", "VERSION=7"});
+        QTest::newRow("table without key, date among the values")
+            << "SELECT Fecha, Texto, 1 + 1 AS Dos FROM AUX_ERR"
+            << "SELECT Texto FROM AUX_ERR ORDER BY Texto" << QStringList({"rojo", "uno"});
+    }
+
+    void updateFindsTheRow()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, check);
+        QFETCH(QStringList, expected);
+        Recordset rs;
+        rs.open(sql, *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        const int field = rs.fieldIndex(QStringLiteral("Valor")) >= 0 ? rs.fieldIndex(QStringLiteral("Valor"))
+                                                                       : rs.fieldIndex(QStringLiteral("Texto"));
+        rs.setValue(field, QStringLiteral("rojo"));
+        QCOMPARE(rs.editMode(), int(Ado::adEditInProgress));
+        QCOMPARE(rs.value(field).toString(), QStringLiteral("rojo"));
+        rs.update();
+        QCOMPARE(rs.value(field).toString(), QStringLiteral("rojo"));
+        QCOMPARE(column(check), expected);
+    }
+
+    void updateOfARowChangedMeanwhile()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Fecha, Texto FROM AUX_ERR"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        SqliteTestDatabase::run(*m_cnn, QStringLiteral("UPDATE AUX_ERR SET Texto = 'otro'"));
+        rs.setValue(QStringLiteral("Texto"), QStringLiteral("rojo"));
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.update(); }), Ado::DB_E_ROWNOTFOUND);
+        QCOMPARE(rs.editMode(), int(Ado::adEditInProgress));
+        rs.cancelUpdate();
+    }
+
+    void identicalRowsWithoutKeyAreNotChanged()
+    {
+        SqliteTestDatabase::run(*m_cnn, QStringLiteral("UPDATE AUX_ERR SET Fecha = '2024-01-02 08:00:00'"));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Texto FROM AUX_ERR"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        rs.setValue(0, QStringLiteral("rojo"));
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.update(); }), Ado::DB_E_ROWNOTFOUND);
+        rs.cancelUpdate();
+        QCOMPARE(column(QStringLiteral("SELECT Texto FROM AUX_ERR")), QStringList({"uno", "uno"}));
+    }
+
+    void failedWriteKeepsTheEditAndItsDiagnostic()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        rs.addNew();
+        rs.setValue(QStringLiteral("Clave"), QStringLiteral("timeout"));
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.update(); }), Ado::DB_E_INTEGRITYVIOLATION);
+        QCOMPARE(m_cnn->errors().first().nativeError, 2627);
+        QCOMPARE(rs.editMode(), int(Ado::adEditAdd));
+        // Closing in the middle of an edit is refused; cancelling first lets it close.
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.close(); }), Failure::NotAllowedInContext);
+        rs.cancelUpdate();
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("TIMEOUT"));
+        rs.close();
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")), QStringList({"3"}));
+    }
+
+    void readOnlySetRefusesWrites()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *m_cnn, Ado::adOpenStatic, Ado::adLockReadOnly);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.addNew(); }), 3251);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.setValue(0, QStringLiteral("x")); }), 3251);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordset)
+#include "tst_recordset.moc"
