@@ -74,14 +74,13 @@ void LookupListModel::sort(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> perm(m_rows.size());
     std::iota(perm.begin(), perm.end(), 0);
-    const auto key = [&](int r) -> const QString & {
-        static const QString empty;
-        const auto &cells = m_rows.at(r).cells;
-        return column < cells.size() ? cells.at(column) : empty;
-    };
+    // Case-folded keys once per row: comparing them is far cheaper than folding on every comparison.
+    QVector<QString> keys;
+    keys.reserve(m_rows.size());
+    for (const Row &r : m_rows)
+        keys.append(column < r.cells.size() ? r.cells.at(column).toCaseFolded() : QString());
     std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-        const int c = key(a).compare(key(b), Qt::CaseInsensitive);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        return order == Qt::AscendingOrder ? keys.at(a) < keys.at(b) : keys.at(b) < keys.at(a);
     });
     QVector<Row> sorted;
     sorted.reserve(m_rows.size());
@@ -193,6 +192,31 @@ int LookupListModel::IndiceColumna(const QString &columna) const
     return 0;
 }
 
+namespace {
+
+// Prefix test without regard to case, with a quick path for plain ASCII characters.
+bool startsWithNoCase(QStringView cell, QStringView wanted)
+{
+    if (cell.size() < wanted.size())
+        return false;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const char16_t a = cell[i].unicode();
+        const char16_t b = wanted[i].unicode();
+        if (a == b)
+            continue;
+        if (a < 128 && b < 128) {
+            if ((a | 0x20) != (b | 0x20) || !QChar::isLetter(a))
+                return false;
+            continue;
+        }
+        if (QChar::toCaseFolded(a) != QChar::toCaseFolded(b))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int LookupListModel::findPrefix(int column, const QString &text) const
 {
     const QString wanted = text.trimmed();
@@ -200,7 +224,7 @@ int LookupListModel::findPrefix(int column, const QString &text) const
         const auto &cells = m_rows.at(r).cells;
         const QString cellText = column < cells.size() ? cells.at(column) : QString();
         // Cells of the first column are stored trimmed; others may carry blanks around them.
-        if (QStringView(cellText).trimmed().startsWith(wanted, Qt::CaseInsensitive))
+        if (startsWithNoCase(QStringView(cellText).trimmed(), wanted))
             return r;
     }
     return -1;
