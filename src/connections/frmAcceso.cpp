@@ -131,7 +131,10 @@ void frmAcceso::connectEvents()
 {
     connect(lstBases, &QListWidget::itemClicked, this, [this] { AsignarDatosBase(); });
     // Moving the selection with the keyboard or from code counts as a click, as in the suite's lists.
-    connect(lstBases, &QListWidget::currentRowChanged, this, [this] { AsignarDatosBase(); });
+    connect(lstBases, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) // emptying the list selects nothing
+            AsignarDatosBase();
+    });
     connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] {
         AsignarDatosBase();
         bcAceptar_Click();

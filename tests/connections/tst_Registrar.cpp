@@ -61,6 +61,7 @@ private slots:
     void failedConnectionLeavesTheFileUnchanged();
     void dataSourceToolStartsOncePerRegistration();
     void dataSourceToolThatFailsIsNotRestarted();
+    void commandRunsToItsEnd();
     void shortcutOnTheDesktop();
     void shortcutFailureIsShown();
 };
@@ -184,6 +185,20 @@ void TestRegistrar::dataSourceToolThatFailsIsNotRestarted()
     // The line was written before the tool's turn, and the list still refilled.
     QCOMPARE(fileLines(fx, QStringLiteral("BASES.TXT")).size(), 1);
     QCOMPARE(w->findChild<QListWidget *>("lstBases")->count(), 1);
+}
+
+void TestRegistrar::commandRunsToItsEnd()
+{
+    AccesoFixture fx;
+    auto w = fx.window();
+    QString error;
+    const QString marker = fx.path(QStringLiteral("done.txt"));
+    QVERIFY(w->EjecutarCmdRegDB(QStringLiteral("sh -c \"echo hecho > '%1'\"").arg(marker), error));
+    // The call returns only once the command has ended.
+    QCOMPARE(fx.readFile(QStringLiteral("done.txt")), QByteArray("hecho\n"));
+    QCOMPARE(error, QString());
+    QVERIFY(!w->EjecutarCmdRegDB(fx.path(QStringLiteral("no-such-program")), error));
+    QCOMPARE(error, QStringLiteral("Error al ejecutar el comando"));
 }
 
 void TestRegistrar::shortcutOnTheDesktop()
