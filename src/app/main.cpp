@@ -1,0 +1,16 @@
+#include "ClavesAutorizaApp.h"
+#include "FrmClavesAutoriza.h"
+#include "QtOperator.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ClavesAutoriza"));
+    QtOperator op;
+    ClavesAutorizaApp program(op, DbSeams::immediateExit());
+    FrmClavesAutoriza &window = program.start();
+    window.show();
+    return app.exec();
+}
