@@ -1,5 +1,7 @@
 #include "RequestListModel.h"
 
+#include "DatePatterns.h"
+
 #include <algorithm>
 
 RequestListModel::RequestListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -26,7 +28,8 @@ QString RequestListModel::displayText(const QVariant &value)
             return dt.time().toString(QStringLiteral("HH:mm:ss"));
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        // The suite's date-and-time pattern; it fits the column's width.
+        return DatePatterns::format(dt, FormatoFechaHora());
     }
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -32,7 +32,8 @@ public:
     static QString header(int column);
     // The template whose text width gives the column's width.
     static QString widthTemplate(int column);
-    // A database value as the list shows it (dates day/month/year; a time alone as a time).
+    // A database value as the list shows it (dates day/month/year, with "hh:mm" when there is a time;
+    // a time alone as a time).
     static QString displayText(const QVariant &value);
     static QDateTime dateKey(const QVariant &value);
 

@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("null") << QVariant() << "";
-        QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3))) << "12/12/2026 09:05:03";
+        QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3))) << "12/12/26 09:05";
         QTest::newRow("time alone") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 3))) << "09:05:03";
         QTest::newRow("text") << QVariant(QStringLiteral("10:35")) << "10:35";
     }
