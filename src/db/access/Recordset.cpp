@@ -172,6 +172,10 @@ int Recordset::fieldIndex(const QString &name) const
 
 QVariant Recordset::value(int index) const
 {
+    // The common case first: a streamed set on a row, no edit.
+    if (d && d->open && !d->buffered && !d->atEnd && d->editMode == Ado::adEditNone && index >= 0
+        && index < d->fields.size())
+        return d->cursor->value(index);
     fieldInfo(index);
     if (d->editMode != Ado::adEditNone)
         return d->edit.at(index);

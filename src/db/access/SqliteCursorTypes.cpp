@@ -1,6 +1,7 @@
 #include "SqliteCursorTypes.h"
 
 #include <QDateTime>
+#include <limits>
 #include <sqlite3.h>
 
 namespace SqliteCursorTypes {
@@ -71,6 +72,27 @@ bool parseTime(const char *p, int len, QTime &time)
     return time.isValid();
 }
 
+// A local date and time. Building a QDateTime in local time asks the C library for the zone on
+// every call, which dominated reading large results. The zone's offset is looked up once per day,
+// at its first and last minute; only a day on which the offset changes is looked up hour by hour.
+QDateTime localDateTime(const QDate &d, const QTime &t)
+{
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local int dayOffset = 0;
+    thread_local bool dayChanges = false;
+    const qint64 day = d.toJulianDay();
+    if (day != lastDay) {
+        const QDateTime first(d, QTime(0, 0), Qt::LocalTime);
+        const QDateTime last(d, QTime(23, 59), Qt::LocalTime);
+        lastDay = day;
+        dayChanges = !first.isValid() || !last.isValid() || first.offsetFromUtc() != last.offsetFromUtc();
+        dayOffset = first.offsetFromUtc();
+    }
+    if (dayChanges)
+        return QDateTime(d, t, Qt::LocalTime); // the zone changes that day: let Qt resolve each time
+    return QDateTime(d, t, Qt::OffsetFromUTC, dayOffset);
+}
+
 QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind)
 {
     const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
@@ -86,7 +108,7 @@ QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind)
                 return d;
             QTime t(0, 0);
             if (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, t)))
-                return QDateTime(d, t);
+                return localDateTime(d, t);
         }
     }
     // Not a date the engine wrote: hand back the text rather than lose it.
@@ -177,6 +199,13 @@ ColumnType fromStorageClass(int storageClass)
 
 QVariant value(sqlite3_stmt *st, int column, ValueKind kind)
 {
+    if (kind == ValueKind::Text) {
+        // Text columns hold text (numbers written into them read as text); NULL gives no pointer.
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        if (!p)
+            return {};
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, column));
+    }
     const int storage = sqlite3_column_type(st, column);
     switch (storage) {
     case SQLITE_NULL:

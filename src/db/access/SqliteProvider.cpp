@@ -155,7 +155,8 @@ void SqliteProvider::openFile(const QString &database)
                            "archivo %2.")
                 .arg(database, path)));
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses a connection: the engine need not lock around every call.
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         // Checks that the file is a database before anything else relies on it.
