@@ -181,7 +181,9 @@ int Lib_FrmCons3::reportFailure(const Failure &f, const QString &rutina) const
 int Lib_FrmCons3::Mostrar()
 {
     if (!m_loaded) {
-        // Shown first, so a long read paints the window instead of leaving the screen frozen.
+        // Shown first, so a long read paints the window instead of leaving the screen frozen; modal
+        // before it shows, since a window already visible does not become modal in exec().
+        setWindowModality(Qt::ApplicationModal);
         show();
         Load();
     }
