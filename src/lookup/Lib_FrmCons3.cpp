@@ -187,7 +187,19 @@ int Lib_FrmCons3::Mostrar()
         show();
         Load();
     }
+    // Keyboard first: typing goes to the first search box, and Enter takes the first row until
+    // the supervisor picks another.
+    selectFirstRow();
+    if (QComboBox *box = searchBox(0))
+        box->setFocus();
     return exec();
+}
+
+void Lib_FrmCons3::selectFirstRow()
+{
+    if (m_model->rowCount() > 0 && !m_list->currentIndex().isValid())
+        m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void Lib_FrmCons3::Load()

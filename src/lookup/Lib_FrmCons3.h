@@ -99,6 +99,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Makes the first row the selected one when none is.
+    void selectFirstRow();
     void buildUi();
     void loadStatement();
     QComboBox *ensureSearchBox(int k);

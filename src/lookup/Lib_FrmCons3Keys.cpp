@@ -72,6 +72,7 @@ void Lib_FrmCons3::busquedaServidor(int k)
     }
     m_sqlActual = SQL;
     Load();
+    selectFirstRow();
 }
 
 void Lib_FrmCons3::CmdNueva_Click()
