@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlBatch.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,11 +9,7 @@
 // [bracketed] and "double-quoted" names and comments are never rewritten.
 namespace SqliteDialect {
 
-struct Statement {
-    enum Kind { Sql, Begin, Commit, Rollback };
-    Kind kind = Sql;
-    QString sql; // translated text (empty for the transaction kinds)
-};
+using Statement = SqlBatchStatement;
 
 // Splits a text that may hold several statements (separated by ";", "GO" lines or simply by
 // starting a new statement on a new line) and translates each one.

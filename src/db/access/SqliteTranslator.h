@@ -20,7 +20,8 @@ public:
     static bool isKeyword(const QString &upperCaseWord);
     static QString bracketToQuoted(const QString &bracketName);
 
-private:
+    // Steps that other engines' translators share: table hints ("with(nolock)") and "dbo."
+    // removed, and "TOP n" after the level's SELECT taken out and returned as a row limit.
     static void removeTableHints(QList<SqlNode> &nodes);
     static void removeOwnerPrefixes(QList<SqlNode> &nodes);
     static QString takeTop(QList<SqlNode> &nodes);

@@ -1,0 +1,296 @@
+#include "OdbcCursor.h"
+
+#include <QDateTime>
+
+namespace {
+
+SQLLEN textWidth(SQLULEN size)
+{
+    // Room for characters outside the basic plane (two UTF-16 units each) and the terminator.
+    return SQLLEN((size * 2 + 1) * sizeof(SQLWCHAR));
+}
+
+QDateTime dateTime(const SQL_TIMESTAMP_STRUCT &t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)));
+}
+
+} // namespace
+
+OdbcCursor::OdbcCursor(SQLHSTMT statement, OdbcDialect dialect, QList<OdbcCursor *> *live, bool ownsStatement)
+    : m_statement(statement), m_ownsStatement(ownsStatement), m_dialect(dialect), m_live(live)
+{
+    try {
+        describe();
+        if (m_block)
+            bindBlock();
+    } catch (...) {
+        m_live = nullptr;
+        release();
+        throw;
+    }
+    if (m_live)
+        m_live->append(this);
+}
+
+OdbcCursor::~OdbcCursor()
+{
+    release();
+}
+
+void OdbcCursor::release()
+{
+    if (m_statement && m_ownsStatement) {
+        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+    } else if (m_statement) {
+        // The handle goes back to its owner as it came: unbound, fetching one row at a time.
+        SQLFreeStmt(m_statement, SQL_UNBIND);
+        SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(1), 0);
+        SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    }
+    m_statement = nullptr;
+    if (m_live) {
+        m_live->removeAll(this);
+        m_live = nullptr;
+    }
+}
+
+void OdbcCursor::describe()
+{
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(m_statement, &count)))
+        OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
+    for (SQLUSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(m_statement, i, name, 256, &nameLength, &sqlType, &size, &digits, &nullable)))
+            OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
+        FieldInfo f;
+        f.name = OdbcDiagnostics::fromWide(name, qMin<SQLSMALLINT>(nameLength, 255));
+        f.type = OdbcTypes::adoType(sqlType, size, digits);
+        f.definedSize = int(qMin<SQLULEN>(size, 0x7fffffff));
+        SQLLEN autoIncrement = SQL_FALSE;
+        SQLColAttributeW(m_statement, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoIncrement);
+        f.autoIncrement = autoIncrement == SQL_TRUE;
+        m_fields.append(f);
+
+        Column c;
+        c.read = OdbcTypes::readAs(sqlType);
+        if (OdbcTypes::isLong(sqlType, size))
+            m_block = false;
+        switch (c.read) {
+        case OdbcTypes::Read::Integer: c.cType = SQL_C_SBIGINT; c.width = sizeof(qint64); break;
+        case OdbcTypes::Read::Double: c.cType = SQL_C_DOUBLE; c.width = sizeof(double); break;
+        case OdbcTypes::Read::Bit: c.cType = SQL_C_BIT; c.width = sizeof(unsigned char); break;
+        case OdbcTypes::Read::Date: c.cType = SQL_C_TYPE_DATE; c.width = sizeof(SQL_DATE_STRUCT); break;
+        case OdbcTypes::Read::Time: c.cType = SQL_C_TYPE_TIME; c.width = sizeof(SQL_TIME_STRUCT); break;
+        case OdbcTypes::Read::Timestamp: c.cType = SQL_C_TYPE_TIMESTAMP; c.width = sizeof(SQL_TIMESTAMP_STRUCT); break;
+        case OdbcTypes::Read::Binary: c.cType = SQL_C_BINARY; c.width = SQLLEN(qMax<SQLULEN>(size, 1)); break;
+        case OdbcTypes::Read::Text: c.cType = SQL_C_WCHAR; c.width = textWidth(qMax<SQLULEN>(size, 1)); break;
+        }
+        m_columns.append(c);
+    }
+}
+
+void OdbcCursor::bindBlock()
+{
+    if (m_columns.isEmpty())
+        return;
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_TYPE, SQLPOINTER(SQL_BIND_BY_COLUMN), 0);
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(BlockRows), 0))) {
+        m_block = false;
+        return;
+    }
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        c.buffer = QByteArray(qsizetype(c.width * BlockRows), Qt::Uninitialized);
+        c.indicators = QVector<SQLLEN>(BlockRows, SQL_NULL_DATA);
+        if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), c.cType, c.buffer.data(), c.width,
+                                      c.indicators.data())))
+            OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
+    }
+}
+
+bool OdbcCursor::fetchFromDriver()
+{
+    const SQLRETURN rc = SQLFetch(m_statement);
+    if (rc == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(rc))
+        OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
+    return true;
+}
+
+bool OdbcCursor::fetch()
+{
+    if (m_spilled) {
+        // Spilled: the rows are in memory.
+        if (m_restNext >= m_rest.size()) {
+            m_onRow = false;
+            m_row.clear();
+            return false;
+        }
+        m_row = m_rest[m_restNext];
+        m_rest[m_restNext++].clear();
+        m_onRow = true;
+        return true;
+    }
+    if (m_finished || !m_statement) {
+        m_onRow = false;
+        return false;
+    }
+    if (m_block && m_onRow && m_position + 1 < m_fetched) {
+        ++m_position;
+        return true;
+    }
+    if (!fetchFromDriver() || (m_block && m_fetched == 0)) {
+        m_finished = true;
+        m_onRow = false;
+        release();
+        return false;
+    }
+    m_position = 0;
+    m_onRow = true;
+    if (!m_block) {
+        m_row.resize(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_row[i] = readLong(i);
+        m_rowInMemory = true;
+    }
+    return true;
+}
+
+QVariant OdbcCursor::value(int column) const
+{
+    if (!m_onRow || column < 0 || column >= m_columns.size())
+        return {};
+    if (m_rowInMemory)
+        return m_row.value(column);
+    return bufferValue(column, m_position);
+}
+
+QVariant OdbcCursor::bufferValue(int column, SQLULEN row) const
+{
+    const Column &c = m_columns[column];
+    const SQLLEN indicator = c.indicators[qsizetype(row)];
+    if (indicator == SQL_NULL_DATA)
+        return {};
+    const char *p = c.buffer.constData() + row * SQLULEN(c.width);
+    switch (c.read) {
+    case OdbcTypes::Read::Integer: return QVariant(qlonglong(*reinterpret_cast<const qint64 *>(p)));
+    case OdbcTypes::Read::Double: return QVariant(*reinterpret_cast<const double *>(p));
+    case OdbcTypes::Read::Bit: return QVariant(*reinterpret_cast<const unsigned char *>(p) != 0);
+    case OdbcTypes::Read::Date: {
+        const auto *d = reinterpret_cast<const SQL_DATE_STRUCT *>(p);
+        return QVariant(QDateTime(QDate(d->year, d->month, d->day), QTime(0, 0)));
+    }
+    case OdbcTypes::Read::Time: {
+        const auto *t = reinterpret_cast<const SQL_TIME_STRUCT *>(p);
+        return QVariant(QTime(t->hour, t->minute, t->second));
+    }
+    case OdbcTypes::Read::Timestamp: return QVariant(dateTime(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT *>(p)));
+    case OdbcTypes::Read::Binary: return QVariant(QByteArray(p, qMin<SQLLEN>(indicator, c.width)));
+    case OdbcTypes::Read::Text: {
+        const SQLLEN bytes = indicator == SQL_NO_TOTAL ? c.width - SQLLEN(sizeof(SQLWCHAR)) : qMin(indicator, c.width - SQLLEN(sizeof(SQLWCHAR)));
+        return QVariant(OdbcDiagnostics::fromWide(reinterpret_cast<const SQLWCHAR *>(p), bytes / SQLLEN(sizeof(SQLWCHAR))));
+    }
+    }
+    return {};
+}
+
+// One value of the current row with SQLGetData; texts and binaries in pieces of any length.
+QVariant OdbcCursor::readLong(int column)
+{
+    const Column &c = m_columns[column];
+    const SQLUSMALLINT n = SQLUSMALLINT(column + 1);
+    SQLLEN indicator = 0;
+    auto fixed = [&](void *target, SQLLEN size) {
+        if (!SQL_SUCCEEDED(SQLGetData(m_statement, n, c.cType, target, size, &indicator)))
+            OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
+        return indicator != SQL_NULL_DATA;
+    };
+    switch (c.read) {
+    case OdbcTypes::Read::Integer: { qint64 v = 0; return fixed(&v, sizeof v) ? QVariant(qlonglong(v)) : QVariant(); }
+    case OdbcTypes::Read::Double: { double v = 0; return fixed(&v, sizeof v) ? QVariant(v) : QVariant(); }
+    case OdbcTypes::Read::Bit: { unsigned char v = 0; return fixed(&v, sizeof v) ? QVariant(v != 0) : QVariant(); }
+    case OdbcTypes::Read::Date: {
+        SQL_DATE_STRUCT d{};
+        return fixed(&d, sizeof d) ? QVariant(QDateTime(QDate(d.year, d.month, d.day), QTime(0, 0))) : QVariant();
+    }
+    case OdbcTypes::Read::Time: { SQL_TIME_STRUCT t{}; return fixed(&t, sizeof t) ? QVariant(QTime(t.hour, t.minute, t.second)) : QVariant(); }
+    case OdbcTypes::Read::Timestamp: { SQL_TIMESTAMP_STRUCT t{}; return fixed(&t, sizeof t) ? QVariant(dateTime(t)) : QVariant(); }
+    case OdbcTypes::Read::Binary:
+    case OdbcTypes::Read::Text: break;
+    }
+    const bool text = c.read == OdbcTypes::Read::Text;
+    const SQLLEN terminator = text ? SQLLEN(sizeof(SQLWCHAR)) : 0;
+    QByteArray all;
+    QByteArray piece(8192, Qt::Uninitialized);
+    for (;;) {
+        const SQLRETURN rc = SQLGetData(m_statement, n, c.cType, piece.data(), piece.size(), &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
+        if (indicator == SQL_NULL_DATA)
+            return {};
+        const SQLLEN room = piece.size() - terminator;
+        const bool more = indicator == SQL_NO_TOTAL || indicator > room;
+        all.append(piece.constData(), more ? room : indicator);
+        if (!more)
+            break;
+    }
+    if (!text)
+        return QVariant(all);
+    return QVariant(OdbcDiagnostics::fromWide(reinterpret_cast<const SQLWCHAR *>(all.constData()),
+                                              all.size() / qsizetype(sizeof(SQLWCHAR))));
+}
+
+void OdbcCursor::spill()
+{
+    if (!m_statement)
+        return;
+    QVector<QVariant> current;
+    if (m_onRow) {
+        current.resize(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            current[i] = value(i);
+    }
+    QList<QVector<QVariant>> rest;
+    while (fetch()) {
+        QVector<QVariant> row(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = value(i);
+        rest.append(std::move(row));
+    }
+    release();
+    m_row = current;
+    m_onRow = !current.isEmpty();
+    m_rowInMemory = true;
+    m_rest = std::move(rest);
+    m_restNext = 0;
+    m_finished = true;
+    m_spilled = true;
+}
+
+void OdbcCursor::abandon()
+{
+    release();
+    m_finished = true;
+}
+
+void OdbcCursor::spillAll(const QList<OdbcCursor *> &live)
+{
+    const QList<OdbcCursor *> copy = live;
+    for (OdbcCursor *c : copy)
+        c->spill();
+}
+
+void OdbcCursor::abandonAll(const QList<OdbcCursor *> &live)
+{
+    const QList<OdbcCursor *> copy = live;
+    for (OdbcCursor *c : copy)
+        c->abandon();
+}

@@ -1,0 +1,227 @@
+#include "PostgresCalls.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+using Result = PostgresTranslator::Result;
+
+const QSet<QString> &givingText()
+{
+    static const QSet<QString> names = {u"LTRIM"_qs, u"RTRIM"_qs, u"TRIM"_qs, u"UPPER"_qs, u"LOWER"_qs,
+                                        u"REPLACE"_qs, u"CHAR"_qs, u"NCHAR"_qs, u"SUBSTRING"_qs, u"LEFT"_qs,
+                                        u"RIGHT"_qs, u"REPLICATE"_qs, u"SPACE"_qs};
+    return names;
+}
+
+QString join(const QList<Result> &parts)
+{
+    QStringList texts;
+    for (const Result &part : parts)
+        texts.append(part.text.trimmed());
+    return texts.join(u", "_qs);
+}
+
+// DATEADD/DATEDIFF part names, normalised.
+QString datePart(const QString &word)
+{
+    static const QHash<QString, QString> parts = {
+        {u"year"_qs, u"year"_qs},   {u"yy"_qs, u"year"_qs},       {u"yyyy"_qs, u"year"_qs},
+        {u"month"_qs, u"month"_qs}, {u"mm"_qs, u"month"_qs},      {u"m"_qs, u"month"_qs},
+        {u"day"_qs, u"day"_qs},     {u"dd"_qs, u"day"_qs},        {u"d"_qs, u"day"_qs},
+        {u"hour"_qs, u"hour"_qs},   {u"hh"_qs, u"hour"_qs},       {u"minute"_qs, u"minute"_qs},
+        {u"mi"_qs, u"minute"_qs},   {u"n"_qs, u"minute"_qs},      {u"second"_qs, u"second"_qs},
+        {u"ss"_qs, u"second"_qs},   {u"s"_qs, u"second"_qs},      {u"week"_qs, u"week"_qs},
+        {u"wk"_qs, u"week"_qs},     {u"ww"_qs, u"week"_qs},       {u"quarter"_qs, u"quarter"_qs},
+        {u"qq"_qs, u"quarter"_qs},  {u"dayofyear"_qs, u"doy"_qs}, {u"dy"_qs, u"doy"_qs},
+        {u"weekday"_qs, u"isodow"_qs}, {u"dw"_qs, u"isodow"_qs}};
+    return parts.value(word.toLower());
+}
+
+// A value SQL Server takes as a date: a text literal is read by the session's DateStyle (DMY).
+QString asTimestamp(const QString &expression)
+{
+    return u"CAST("_qs + expression + u" AS timestamp)"_qs;
+}
+
+Result dateAdd(const QString &part, const QString &amount, const QString &value)
+{
+    if (part == u"quarter")
+        return {u'(' + asTimestamp(value) + u" + ("_qs + amount + u") * interval '3 month')"_qs};
+    if (part == u"week")
+        return {u'(' + asTimestamp(value) + u" + ("_qs + amount + u") * interval '7 day')"_qs};
+    const QString unit = part == u"doy" || part == u"isodow" ? u"day"_qs : part;
+    return {u'(' + asTimestamp(value) + u" + ("_qs + amount + u") * interval '1 "_qs + unit + u"')"_qs};
+}
+
+// DATEDIFF counts the boundaries crossed, as SQL Server does.
+Result dateDiff(const QString &part, const QString &from, const QString &to)
+{
+    const QString a = asTimestamp(from);
+    const QString b = asTimestamp(to);
+    if (part == u"day" || part == u"doy" || part == u"isodow")
+        return {u"(CAST("_qs + b + u" AS date) - CAST("_qs + a + u" AS date))"_qs};
+    auto field = [](const QString &f, const QString &v) { return u"CAST(extract("_qs + f + u" from "_qs + v + u") AS integer)"_qs; };
+    if (part == u"year")
+        return {u'(' + field(u"year"_qs, b) + u" - "_qs + field(u"year"_qs, a) + u')'};
+    if (part == u"month")
+        return {u"(("_qs + field(u"year"_qs, b) + u" * 12 + "_qs + field(u"month"_qs, b) + u") - ("_qs
+                + field(u"year"_qs, a) + u" * 12 + "_qs + field(u"month"_qs, a) + u"))"_qs};
+    if (part == u"week")
+        return {u"((CAST(date_trunc('week', "_qs + b + u" + interval '1 day') AS date) - CAST(date_trunc('week', "_qs
+                + a + u" + interval '1 day') AS date)) / 7)"_qs};
+    const QString unit = part == u"hour" ? u"hour"_qs : part == u"minute" ? u"minute"_qs : u"second"_qs;
+    const int seconds = unit == u"hour" ? 3600 : unit == u"minute" ? 60 : 1;
+    return {u"CAST((extract(epoch from date_trunc('"_qs + unit + u"', "_qs + b + u")) - extract(epoch from date_trunc('"_qs
+            + unit + u"', "_qs + a + u"))) / "_qs + QString::number(seconds) + u" AS bigint)"_qs};
+}
+
+} // namespace
+
+QString PostgresCalls::stylePattern(int style)
+{
+    switch (style) {
+    case 0: case 100: return u"Mon DD YYYY HH12:MIAM"_qs;
+    case 1: return u"MM/DD/YY"_qs;
+    case 101: return u"MM/DD/YYYY"_qs;
+    case 2: return u"YY.MM.DD"_qs;
+    case 102: return u"YYYY.MM.DD"_qs;
+    case 3: return u"DD/MM/YY"_qs;
+    case 103: return u"DD/MM/YYYY"_qs;
+    case 4: return u"DD.MM.YY"_qs;
+    case 104: return u"DD.MM.YYYY"_qs;
+    case 5: return u"DD-MM-YY"_qs;
+    case 105: return u"DD-MM-YYYY"_qs;
+    case 8: case 108: return u"HH24:MI:SS"_qs;
+    case 10: return u"MM-DD-YY"_qs;
+    case 110: return u"MM-DD-YYYY"_qs;
+    case 11: return u"YY/MM/DD"_qs;
+    case 111: return u"YYYY/MM/DD"_qs;
+    case 12: return u"YYMMDD"_qs;
+    case 112: return u"YYYYMMDD"_qs;
+    case 20: case 120: return u"YYYY-MM-DD HH24:MI:SS"_qs;
+    case 21: case 121: return u"YYYY-MM-DD HH24:MI:SS.MS"_qs;
+    case 23: return u"YYYY-MM-DD"_qs;
+    case 126: return u"YYYY-MM-DD\"T\"HH24:MI:SS.MS"_qs;
+    default: return {};
+    }
+}
+
+Result PostgresCalls::conversion(const QString &type, const QString &expression, const QString &style)
+{
+    static const QRegularExpression typePattern(u"^\\s*\\[?(\\w+)\\]?\\s*(?:\\(\\s*(\\w+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"_qs);
+    const QRegularExpressionMatch m = typePattern.match(type);
+    if (!m.hasMatch())
+        return {u"CAST("_qs + expression + u" AS "_qs + type.trimmed() + u')'};
+    const QString name = m.captured(1).toLower();
+    const QString length = m.captured(2);
+    const QString scale = m.captured(3);
+    bool numberStyle = false;
+    const int styleNumber = style.toInt(&numberStyle);
+    const QString pattern = numberStyle ? stylePattern(styleNumber) : QString();
+
+    static const QSet<QString> textTypes = {u"varchar"_qs, u"nvarchar"_qs, u"char"_qs, u"nchar"_qs, u"text"_qs,
+                                            u"ntext"_qs, u"sysname"_qs};
+    if (textTypes.contains(name)) {
+        // A style formats a date; PostgreSQL's to_char gives the same text. Without one, a plain cast.
+        QString text = pattern.isEmpty() ? u"CAST("_qs + expression + u" AS text)"_qs
+                                         : u"to_char("_qs + asTimestamp(expression) + u", '"_qs + pattern + u"')"_qs;
+        bool numericLength = false;
+        length.toInt(&numericLength);
+        if (numericLength)
+            text = u"CAST("_qs + text + u" AS varchar("_qs + length + u"))"_qs;
+        return {text, true};
+    }
+    static const QSet<QString> dateTypes = {u"datetime"_qs, u"smalldatetime"_qs, u"datetime2"_qs, u"date"_qs};
+    if (dateTypes.contains(name)) {
+        QString value = pattern.isEmpty() || styleNumber == 0 || styleNumber == 100
+                            ? asTimestamp(expression)
+                            : u"to_timestamp(CAST("_qs + expression + u" AS text), '"_qs + pattern + u"')::timestamp"_qs;
+        if (name == u"date")
+            value = u"CAST("_qs + value + u" AS date)"_qs;
+        return {value};
+    }
+    if (name == u"time")
+        return {u"CAST("_qs + asTimestamp(expression) + u" AS time)"_qs};
+    if (name == u"int" || name == u"integer" || name == u"smallint" || name == u"tinyint")
+        return {u"CAST("_qs + expression + u" AS integer)"_qs};
+    if (name == u"bigint")
+        return {u"CAST("_qs + expression + u" AS bigint)"_qs};
+    if (name == u"bit")
+        return {u"CAST("_qs + expression + u" AS smallint)"_qs};
+    if (name == u"float" || name == u"real")
+        return {u"CAST("_qs + expression + u" AS double precision)"_qs};
+    if (name == u"money" || name == u"smallmoney")
+        return {u"CAST("_qs + expression + u" AS numeric(19,4))"_qs};
+    if (name == u"decimal" || name == u"numeric")
+        return {u"CAST("_qs + expression + u" AS numeric"_qs
+                + (length.isEmpty() ? QString() : u'(' + length + (scale.isEmpty() ? QString() : u',' + scale) + u')')
+                + u')'};
+    return {u"CAST("_qs + expression + u" AS "_qs + type.trimmed() + u')'};
+}
+
+Result PostgresCalls::translate(const QString &name, const QString &between, const SqlNode &group)
+{
+    const QString upper = name.toUpper();
+    const QString close = group.closed ? u")"_qs : QString();
+    QList<QList<SqlNode>> argumentNodes = SqlNode::splitAtCommas(group.children);
+    if (argumentNodes.size() == 1 && SqlNode::nextSignificant(argumentNodes.first(), -1) < 0)
+        argumentNodes.clear(); // "()"
+    QList<Result> arguments;
+    for (const QList<SqlNode> &nodes : std::as_const(argumentNodes))
+        arguments.append(PostgresTranslator::level(nodes));
+    auto arg = [&](int k) { return arguments[k].text.trimmed(); };
+    const qsizetype count = arguments.size();
+
+    if (upper == u"CONVERT" && count >= 2 && count <= 3)
+        return conversion(SqlNode::text(argumentNodes[0]), arg(1), count == 3 ? arg(2) : QString());
+    if (upper == u"CAST" && argumentNodes.size() == 1) {
+        const QList<SqlNode> &inside = argumentNodes.first();
+        for (qsizetype i = inside.size() - 1; i >= 0; --i) {
+            if (inside[i].isWord("AS"))
+                return conversion(SqlNode::text(inside.mid(i + 1)), PostgresTranslator::level(inside.mid(0, i)).text.trimmed(), {});
+        }
+    }
+    if ((upper == u"GETDATE" || upper == u"SYSDATETIME") && count == 0)
+        return {u"LOCALTIMESTAMP"_qs};
+    if (upper == u"ISNULL" && count == 2)
+        return {u"COALESCE("_qs + join(arguments) + u')', arguments[0].isText || arguments[1].isText};
+    if ((upper == u"LEN" || upper == u"DATALENGTH") && count == 1) // LEN leaves trailing blanks out
+        return {u"length("_qs + (upper == u"LEN" ? u"rtrim(CAST("_qs + arg(0) + u" AS text))"_qs : u"CAST("_qs + arg(0) + u" AS text)"_qs) + u')'};
+    if (upper == u"CHARINDEX" && count == 2)
+        return {u"strpos(CAST("_qs + arg(1) + u" AS text), "_qs + arg(0) + u')'};
+    if (upper == u"CHARINDEX" && count == 3) {
+        const QString rest = u"strpos(substr(CAST("_qs + arg(1) + u" AS text), "_qs + arg(2) + u"), "_qs + arg(0) + u')';
+        return {u"(CASE WHEN "_qs + rest + u" > 0 THEN "_qs + rest + u" + "_qs + arg(2) + u" - 1 ELSE 0 END)"_qs};
+    }
+    if (upper == u"REPLICATE" && count == 2)
+        return {u"repeat("_qs + join(arguments) + u')', true};
+    if (upper == u"SPACE" && count == 1)
+        return {u"repeat(' ', "_qs + arg(0) + u')', true};
+    if ((upper == u"CHAR" || upper == u"NCHAR") && count == 1)
+        return {u"chr("_qs + arg(0) + u')', true};
+    if ((upper == u"YEAR" || upper == u"MONTH" || upper == u"DAY") && count == 1)
+        return {u"CAST(extract("_qs + upper.toLower() + u" from "_qs + asTimestamp(arg(0)) + u") AS integer)"_qs};
+    if ((upper == u"DATEADD" || upper == u"DATEDIFF" || upper == u"DATEPART") && count >= 2) {
+        const QString part = datePart(SqlNode::text(argumentNodes[0]).trimmed());
+        if (!part.isEmpty()) {
+            if (upper == u"DATEADD" && count == 3)
+                return dateAdd(part, arg(1), arg(2));
+            if (upper == u"DATEDIFF" && count == 3)
+                return dateDiff(part, arg(1), arg(2));
+            if (upper == u"DATEPART" && count == 2)
+                return {u"CAST(extract("_qs + part + u" from "_qs + asTimestamp(arg(1)) + u") AS integer)"_qs};
+        }
+    }
+    if (upper == u"ISNUMERIC" && count == 1)
+        return {u"(CASE WHEN CAST("_qs + arg(0) + u" AS text) ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END)"_qs};
+
+    bool isText = givingText().contains(upper);
+    if (upper == u"COALESCE") {
+        for (const Result &argument : std::as_const(arguments))
+            isText = isText || argument.isText;
+    }
+    return {name + between + u'(' + join(arguments) + close, isText};
+}

@@ -1,0 +1,228 @@
+#include "PostgresTranslator.h"
+
+#include "PostgresCalls.h"
+#include "SqliteConcatenation.h"
+
+#include <QHash>
+
+namespace {
+
+qsizetype matchingEnd(const QList<SqlNode> &nodes, qsizetype caseIndex)
+{
+    int depth = 0;
+    for (qsizetype i = caseIndex; i < nodes.size(); ++i) {
+        if (nodes[i].isWord("CASE"))
+            ++depth;
+        else if (nodes[i].isWord("END") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool caseGivesText(const QList<SqlNode> &inside)
+{
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        if (inside[i].isWord("THEN") || inside[i].isWord("ELSE")) {
+            const qsizetype k = SqlNode::nextSignificant(inside, i);
+            if (k >= 0 && !inside[k].isGroup() && inside[k].token.type == SqlToken::Text)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool afterAs(const QList<SqlItem> &items)
+{
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items[i].kind == SqlItem::Trivia)
+            continue;
+        return items[i].text.compare(u"AS"_qs, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+bool isDefinition(const QList<SqlNode> &nodes)
+{
+    const qsizetype first = SqlNode::nextSignificant(nodes, -1);
+    return first >= 0 && (nodes[first].isWord("CREATE") || nodes[first].isWord("ALTER"));
+}
+
+QString quoted(const QString &inner)
+{
+    return u'"' + QString(inner).replace(u"\""_qs, u"\"\""_qs) + u'"';
+}
+
+} // namespace
+
+QString PostgresTranslator::foldedName(const SqlToken &token, bool keepCase)
+{
+    QString inner;
+    if (token.type == SqlToken::BracketName) {
+        inner = token.text.mid(1, token.text.endsWith(u']') ? token.text.size() - 2 : -1);
+        inner.replace(u"]]"_qs, u"]"_qs);
+    } else if (token.type == SqlToken::QuotedName) {
+        inner = token.text.mid(1, token.text.endsWith(u'"') && token.text.size() > 1 ? token.text.size() - 2 : -1);
+        inner.replace(u"\"\""_qs, u"\""_qs);
+    } else if (token.type == SqlToken::Text) {
+        const QString t = token.text.startsWith(u'\'') ? token.text : token.text.mid(1);
+        inner = t.mid(1, t.endsWith(u'\'') && t.size() > 1 ? t.size() - 2 : -1);
+        inner.replace(u"''"_qs, u"'"_qs);
+    } else {
+        return token.text;
+    }
+    return quoted(keepCase ? inner : inner.toLower());
+}
+
+QString PostgresTranslator::typeName(const QString &upper)
+{
+    static const QHash<QString, QString> types = {
+        {u"DATETIME"_qs, u"timestamp"_qs},       {u"SMALLDATETIME"_qs, u"timestamp"_qs},
+        {u"DATETIME2"_qs, u"timestamp"_qs},      {u"MONEY"_qs, u"numeric(19,4)"_qs},
+        {u"SMALLMONEY"_qs, u"numeric(10,4)"_qs}, {u"BIT"_qs, u"smallint"_qs},
+        {u"TINYINT"_qs, u"smallint"_qs},         {u"NVARCHAR"_qs, u"varchar"_qs},
+        {u"NCHAR"_qs, u"char"_qs},               {u"NTEXT"_qs, u"text"_qs},
+        {u"FLOAT"_qs, u"double precision"_qs},   {u"IMAGE"_qs, u"bytea"_qs},
+        {u"VARBINARY"_qs, u"bytea"_qs},          {u"UNIQUEIDENTIFIER"_qs, u"uuid"_qs},
+        {u"SYSNAME"_qs, u"varchar(128)"_qs}};
+    return types.value(upper);
+}
+
+QString PostgresTranslator::translate(const QList<SqlToken> &tokens)
+{
+    const QList<SqlNode> nodes = SqlNode::build(tokens);
+    return level(nodes, isDefinition(nodes)).text;
+}
+
+PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool ddl)
+{
+    SqliteTranslator::removeTableHints(nodes);
+    SqliteTranslator::removeOwnerPrefixes(nodes);
+    const QString limit = SqliteTranslator::takeTop(nodes);
+
+    QList<SqlItem> items;
+    bool joinNext = false;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const SqlNode &node = nodes[i];
+        if (node.isTrivia()) {
+            items.append({SqlItem::Trivia, node.token.text});
+            joinNext = false;
+            continue;
+        }
+        if (node.isGroup()) {
+            const Result inner = level(node.children, ddl);
+            items.append({SqlItem::Primary, u'(' + inner.text + (node.closed ? u")"_qs : QString()), inner.isText});
+            joinNext = false;
+            continue;
+        }
+        const SqlToken &token = node.token;
+        const bool namePart = token.type == SqlToken::Word || token.type == SqlToken::BracketName
+                              || token.type == SqlToken::QuotedName || token.text == u'*';
+        if (joinNext && namePart) {
+            items.last().text += foldedName(token);
+            joinNext = false;
+            continue;
+        }
+        joinNext = false;
+        switch (token.type) {
+        case SqlToken::Dot:
+            if (!items.isEmpty() && items.last().kind == SqlItem::Primary) {
+                items.last().text += token.text;
+                joinNext = true;
+            } else {
+                items.append({SqlItem::Boundary, token.text});
+            }
+            break;
+        case SqlToken::Word: {
+            const QString upper = token.text.toUpper();
+            const qsizetype next = SqlNode::nextSignificant(nodes, i);
+            if (upper == u"CASE") {
+                const qsizetype end = matchingEnd(nodes, i);
+                if (end > 0) {
+                    const QList<SqlNode> inside = nodes.mid(i + 1, end - i - 1);
+                    items.append({SqlItem::Primary, token.text + level(inside, ddl).text + nodes[end].token.text,
+                                  caseGivesText(inside)});
+                    i = end;
+                    break;
+                }
+            }
+            if (ddl && upper == u"IDENTITY") {
+                // IDENTITY(1,1) of a column definition.
+                items.append({SqlItem::Primary, u"GENERATED BY DEFAULT AS IDENTITY"_qs});
+                if (next >= 0 && nodes[next].isGroup())
+                    i = next;
+                break;
+            }
+            if (ddl && !typeName(upper).isEmpty()) {
+                QString type = typeName(upper);
+                if (next >= 0 && nodes[next].isGroup() && !type.contains(u'(')) {
+                    // nvarchar(40) keeps its length; nvarchar(max) has none in PostgreSQL.
+                    const QString inside = SqlNode::text(nodes[next].children).trimmed();
+                    type += inside.compare(u"max"_qs, Qt::CaseInsensitive) == 0 ? QString() : u'(' + inside + u')';
+                    i = next;
+                } else if (next >= 0 && nodes[next].isGroup()) {
+                    i = next;
+                }
+                items.append({SqlItem::Primary, type});
+                break;
+            }
+            if (next >= 0 && nodes[next].isGroup()
+                && (!SqliteTranslator::isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
+                const Result call = PostgresCalls::translate(token.text, SqlNode::text(nodes.mid(i + 1, next - i - 1)),
+                                                             nodes[next]);
+                items.append({SqlItem::Primary, call.text, call.isText});
+                i = next;
+            } else if (upper == u"CURRENT_TIMESTAMP") {
+                items.append({SqlItem::Primary, u"LOCALTIMESTAMP"_qs});
+            } else if (upper == u"LIKE") {
+                // SQL Server's usual collations compare without regard to letter case.
+                items.append({SqlItem::Boundary, u"ILIKE"_qs});
+            } else if (SqliteTranslator::isKeyword(upper)) {
+                items.append({SqlItem::Boundary, token.text});
+            } else {
+                items.append({SqlItem::Primary, token.text});
+            }
+            break;
+        }
+        case SqlToken::BracketName:
+        case SqlToken::QuotedName:
+            items.append({SqlItem::Primary, foldedName(token, afterAs(items))});
+            break;
+        case SqlToken::Number:
+            items.append({SqlItem::Primary, token.text});
+            break;
+        case SqlToken::Text:
+            if (afterAs(items)) // SELECT x AS 'Título': a column alias, which PostgreSQL writes as a name
+                items.append({SqlItem::Primary, foldedName(token, true)});
+            else if (token.text.startsWith(u'\''))
+                items.append({SqlItem::Primary, token.text, true});
+            else // N'x' loses its N; a blank keeps it apart from a text just before it ('a'N'b' is not 'a''b')
+                items.append({SqlItem::Primary,
+                              (!items.isEmpty() && items.last().text.endsWith(u'\'') ? u" "_qs : QString()) + token.text.mid(1),
+                              true});
+            break;
+        case SqlToken::Operator:
+            if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))
+                items.append({SqlItem::ArithOp, token.text});
+            else
+                items.append({SqlItem::Boundary, token.text});
+            break;
+        default:
+            items.append({SqlItem::Boundary, token.text});
+            break;
+        }
+    }
+
+    Result result;
+    result.isText = SqliteConcatenation::apply(items);
+    qsizetype limitAfter = items.size() - 1;
+    while (limitAfter >= 0 && (items[limitAfter].kind == SqlItem::Trivia || items[limitAfter].text == u';'))
+        --limitAfter;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        result.text += items[i].text;
+        if (i == limitAfter && !limit.isEmpty())
+            result.text += u" LIMIT "_qs + limit;
+    }
+    if (limitAfter < 0 && !limit.isEmpty())
+        result.text += u" LIMIT "_qs + limit;
+    return result;
+}
