@@ -47,6 +47,18 @@ bool isDefinition(const QList<SqlNode> &nodes)
     return first >= 0 && (nodes[first].isWord("CREATE") || nodes[first].isWord("ALTER"));
 }
 
+// Whether the word at `i` names a table: it follows TABLE, REFERENCES, ON or INTO.
+bool namesTable(const QList<SqlNode> &nodes, qsizetype i)
+{
+    for (qsizetype k = i - 1; k >= 0; --k) {
+        if (nodes[k].isTrivia())
+            continue;
+        return nodes[k].isWord("TABLE") || nodes[k].isWord("REFERENCES") || nodes[k].isWord("ON")
+               || nodes[k].isWord("INTO");
+    }
+    return false;
+}
+
 QString quoted(const QString &inner)
 {
     return u'"' + QString(inner).replace(u"\""_qs, u"\"\""_qs) + u'"';
@@ -163,6 +175,14 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
                     i = next;
                 }
                 items.append({SqlItem::Primary, type});
+                break;
+            }
+            if (ddl && next >= 0 && nodes[next].isGroup() && namesTable(nodes, i)) {
+                // CREATE TABLE t (definitions), REFERENCES t (columns): a name, not a call.
+                items.append({SqlItem::Primary, token.text + SqlNode::text(nodes.mid(i + 1, next - i - 1)) + u'('
+                                                    + level(nodes[next].children, ddl).text
+                                                    + (nodes[next].closed ? u")"_qs : QString())});
+                i = next;
                 break;
             }
             if (next >= 0 && nodes[next].isGroup()

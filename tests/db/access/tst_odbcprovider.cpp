@@ -1,0 +1,311 @@
+#include "Connection.h"
+#include "OdbcProvider.h"
+#include "Recordset.h"
+
+#include <QtTest>
+
+// The ODBC provider against a real PostgreSQL server through psqlODBC. The server tests run under
+// scripts/pg-test-server, which names the data source in CLAVESAUTORIZA_PG_DSN; without it they skip.
+class TestOdbcProvider : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_dsn;
+    QString m_database;
+
+    QString connectionString(const QString &user = u"SUPERVISOR"_qs) const
+    {
+        return u"PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%3;Pwd=x;"_qs.arg(m_dsn, m_database, user);
+    }
+    void requireServer()
+    {
+        if (m_dsn.isEmpty())
+            QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)");
+    }
+    void open(Connection &cnn)
+    {
+        cnn.open(connectionString());
+        QVERIFY(cnn.isOpen());
+    }
+    static void run(Connection &cnn, const QString &sql) { cnn.execute(sql); }
+    static void drop(Connection &cnn, const QString &table)
+    {
+        try {
+            cnn.execute(u"DROP TABLE "_qs + table);
+        } catch (const Failure &) {
+        }
+    }
+    static qint32 failureNumber(Connection &cnn, const QString &sql)
+    {
+        try {
+            cnn.execute(sql);
+        } catch (const Failure &f) {
+            return f.number();
+        }
+        return 0;
+    }
+    static int count(Connection &cnn, const QString &sql)
+    {
+        Recordset rs = cnn.execute(sql);
+        return rs.value(0).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dsn = qEnvironmentVariable("CLAVESAUTORIZA_PG_DSN");
+        m_database = qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", u"kvprueba"_qs);
+    }
+
+    void opensThroughTheDataSourceAsPostgres()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        auto *odbc = dynamic_cast<OdbcProvider *>(cnn.provider());
+        QVERIFY(odbc);
+        QCOMPARE(odbc->dialect(), OdbcDialect::PostgreSql);
+        QCOMPARE(cnn.defaultDatabase(), m_database);
+        QVERIFY(!odbc->connectionText().contains(u"PWD=x"_qs));
+    }
+
+    void columnTypesSizesAndValues()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_tipos"_qs);
+        run(cnn, u"CREATE TABLE KV_TIPOS (Codigo varchar(20) PRIMARY KEY, Cantidad int, Precio money, "
+                 "Peso float, Alta datetime, Activo bit, Nota text)"_qs);
+        run(cnn, u"INSERT INTO KV_TIPOS VALUES ('A', 3, 12.5, 0.25, '25/03/2024 08:30:00', 1, N'ñandú')"_qs);
+        run(cnn, u"INSERT INTO KV_TIPOS (Codigo) VALUES ('B')"_qs);
+        Recordset rs = cnn.execute(u"SELECT * FROM KV_TIPOS with(nolock) ORDER BY [Codigo]"_qs);
+        QCOMPARE(rs.fieldCount(), 7);
+        const QList<int> types{Ado::adVarWChar, Ado::adInteger, Ado::adCurrency, Ado::adDouble,
+                               Ado::adDBTimeStamp, Ado::adSmallInt, Ado::adLongVarWChar};
+        for (int i = 0; i < types.size(); ++i)
+            QCOMPARE(rs.fieldInfo(i).type, types.at(i));
+        QCOMPARE(rs.fieldInfo(0).definedSize, 20);
+        QCOMPARE(rs.value(u"CODIGO"_qs).toString(), u"A"_qs);
+        QCOMPARE(rs.value(u"cantidad"_qs).toInt(), 3);
+        QCOMPARE(rs.value(u"Precio"_qs).toDouble(), 12.5);
+        QCOMPARE(rs.value(u"Alta"_qs).toDateTime(), QDateTime(QDate(2024, 3, 25), QTime(8, 30)));
+        QCOMPARE(rs.value(u"Nota"_qs).toString(), u"ñandú"_qs);
+        rs.moveNext();
+        QVERIFY(rs.value(u"Cantidad"_qs).isNull());
+        QVERIFY(rs.value(u"Nota"_qs).isNull());
+        rs.moveNext();
+        QVERIFY(rs.eof());
+    }
+
+    // Rows come in blocks; a long column makes the cursor read row by row. Both must give every row.
+    void readsEveryRowAcrossBlocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bound columns") << u"CAST(n AS varchar(10))"_qs;
+        QTest::newRow("long column") << u"repeat('x', 5000) || n"_qs;
+    }
+    void readsEveryRowAcrossBlocks()
+    {
+        requireServer();
+        QFETCH(QString, text);
+        Connection cnn;
+        open(cnn);
+        const std::unique_ptr<ResultCursor> cursor =
+            cnn.executeCursor(u"SELECT n, %1 AS t FROM generate_series(1, 1300) AS n"_qs.arg(text));
+        qint64 rows = 0, sum = 0;
+        while (cursor->fetch()) {
+            ++rows;
+            sum += cursor->value(0).toLongLong();
+            QVERIFY(cursor->value(1).toString().endsWith(cursor->value(0).toString()));
+        }
+        QCOMPARE(rows, 1300);
+        QCOMPARE(sum, 1300LL * 1301 / 2);
+    }
+
+    // An open result set does not keep the next statement from running.
+    void statementWhileAResultIsOpen()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        Recordset rs = cnn.execute(u"SELECT n FROM generate_series(1, 2000) AS n"_qs);
+        QCOMPARE(count(cnn, u"SELECT 7"_qs), 7);
+        int rows = 0;
+        while (!rs.eof()) {
+            ++rows;
+            rs.moveNext();
+        }
+        QCOMPARE(rows, 2000);
+    }
+
+    void batchWithDuplicateKeyListsEveryError()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_lote"_qs);
+        run(cnn, u"CREATE TABLE KV_LOTE (ID int PRIMARY KEY, Nombre varchar(5))"_qs);
+        qint64 affected = 0;
+        bool failed = false;
+        try {
+            cnn.execute(u"INSERT INTO KV_LOTE VALUES (1, 'a')\nINSERT INTO KV_LOTE VALUES (1, 'b')\n"
+                        "INSERT INTO KV_LOTE VALUES (2, 'c')"_qs, &affected);
+        } catch (const Failure &f) {
+            failed = true;
+            QCOMPARE(f.number(), Ado::DB_E_INTEGRITYVIOLATION);
+        }
+        QVERIFY(failed);
+        QCOMPARE(cnn.errors().first().nativeError, 2627);
+        QCOMPARE(cnn.errors().first().sqlState, u"23505"_qs);
+        QVERIFY2(cnn.errors().first().description.contains(u"kv_lote_pkey"_qs), qPrintable(cnn.errors().first().description));
+        // As on SQL Server, the statements around the failing one ran.
+        QCOMPARE(count(cnn, u"SELECT COUNT(*) FROM KV_LOTE"_qs), 2);
+    }
+
+    void serverErrorsMapToSqlServerNumbers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<qint32>("native");
+        QTest::newRow("foreign key") << u"INSERT INTO KV_HIJO VALUES (1, 99)"_qs << Ado::DB_E_INTEGRITYVIOLATION << 547;
+        QTest::newRow("text too long") << u"INSERT INTO KV_PADRE VALUES (5, 'demasiado largo')"_qs << Ado::DB_E_DATAOVERFLOW << 8152;
+        QTest::newRow("missing table") << u"SELECT * FROM NO_EXISTE"_qs << Ado::DB_E_NOTABLE << 208;
+        QTest::newRow("missing column") << u"SELECT Otra FROM KV_PADRE"_qs << Ado::DB_E_ERRORSINCOMMAND << 207;
+        QTest::newRow("not null") << u"INSERT INTO KV_PADRE (ID) VALUES (NULL)"_qs << Ado::DB_E_INTEGRITYVIOLATION << 515;
+    }
+    void serverErrorsMapToSqlServerNumbers()
+    {
+        requireServer();
+        QFETCH(QString, sql);
+        QFETCH(qint32, number);
+        QFETCH(qint32, native);
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_hijo"_qs);
+        drop(cnn, u"kv_padre"_qs);
+        run(cnn, u"CREATE TABLE KV_PADRE (ID int PRIMARY KEY, Nombre varchar(5))"_qs);
+        run(cnn, u"CREATE TABLE KV_HIJO (ID int PRIMARY KEY, Padre int REFERENCES KV_PADRE (ID))"_qs);
+        QCOMPARE(failureNumber(cnn, sql), number);
+        QCOMPARE(cnn.errors().first().nativeError, native);
+        QCOMPARE(cnn.errors().first().source, QLatin1String(OdbcDiagnostics::Source));
+    }
+
+    void transactionsCommitAndRollBack()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_tx"_qs);
+        run(cnn, u"CREATE TABLE KV_TX (ID int PRIMARY KEY)"_qs);
+        cnn.beginTrans();
+        run(cnn, u"INSERT INTO KV_TX VALUES (1)"_qs);
+        // A failing statement undoes only itself, as on SQL Server; the transaction goes on.
+        QCOMPARE(failureNumber(cnn, u"INSERT INTO KV_TX VALUES (1)"_qs), Ado::DB_E_INTEGRITYVIOLATION);
+        run(cnn, u"INSERT INTO KV_TX VALUES (2)"_qs);
+        cnn.rollbackTrans();
+        QCOMPARE(count(cnn, u"SELECT COUNT(*) FROM KV_TX"_qs), 0);
+        cnn.beginTrans();
+        cnn.beginTrans();
+        run(cnn, u"INSERT INTO KV_TX VALUES (3)"_qs);
+        cnn.commitTrans();
+        Connection other;
+        open(other);
+        QCOMPARE(count(other, u"SELECT COUNT(*) FROM KV_TX"_qs), 0); // the outer transaction still holds it
+        cnn.commitTrans();
+        QCOMPARE(count(other, u"SELECT COUNT(*) FROM KV_TX"_qs), 1);
+        // Transaction statements inside a text are the provider's too.
+        run(cnn, u"BEGIN TRAN\nINSERT INTO KV_TX VALUES (4)\nROLLBACK TRAN"_qs);
+        QCOMPARE(count(cnn, u"SELECT COUNT(*) FROM KV_TX"_qs), 1);
+        QVERIFY_THROWS_EXCEPTION(Failure, cnn.commitTrans());
+        QCOMPARE(cnn.errors().first().nativeError, 3902);
+    }
+
+    void schemaRowsetsAndKeys()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_esquema"_qs);
+        run(cnn, u"CREATE TABLE KV_ESQUEMA (Codigo varchar(12), Linea int, Importe money, PRIMARY KEY (Codigo, Linea))"_qs);
+        Recordset tables = cnn.openSchemaTables();
+        bool found = false;
+        for (; !tables.eof(); tables.moveNext())
+            found = found || tables.value(u"TABLE_NAME"_qs).toString() == u"kv_esquema"_qs;
+        QVERIFY(found);
+        Recordset columns = cnn.openSchemaColumns(u"KV_ESQUEMA"_qs);
+        QStringList names;
+        for (; !columns.eof(); columns.moveNext()) {
+            names << columns.value(u"COLUMN_NAME"_qs).toString();
+            if (names.last() == u"codigo"_qs) {
+                QCOMPARE(columns.value(u"DATA_TYPE"_qs).toInt(), int(Ado::adVarWChar));
+                QCOMPARE(columns.value(u"CHARACTER_MAXIMUM_LENGTH"_qs).toInt(), 12);
+            }
+        }
+        QCOMPARE(names, QStringList({u"codigo"_qs, u"linea"_qs, u"importe"_qs}));
+        ErrorList errors;
+        QCOMPARE(cnn.provider()->primaryKey(u"KV_ESQUEMA"_qs, errors), QStringList({u"codigo"_qs, u"linea"_qs}));
+    }
+
+    void parametersAndNewIdentity()
+    {
+        requireServer();
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_param"_qs);
+        run(cnn, u"CREATE TABLE KV_PARAM (ID int IDENTITY(1,1) PRIMARY KEY, Nombre varchar(20), Alta datetime, Monto money)"_qs);
+        ErrorList errors;
+        QVariant id;
+        const QVariantList values{u"O'Brien"_qs, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), 10.25};
+        QCOMPARE(cnn.provider()->executeWithParameters(u"INSERT INTO KV_PARAM (Nombre, Alta, Monto) VALUES (?, ?, ?)"_qs,
+                                                       values, errors, &id), 1);
+        QCOMPARE(id.toInt(), 1);
+        QCOMPARE(cnn.provider()->executeWithParameters(u"UPDATE KV_PARAM SET Nombre = ? WHERE ID = ?"_qs,
+                                                       {QVariant(), 1}, errors), 1);
+        Recordset rs = cnn.execute(u"SELECT Nombre, Alta, Monto FROM KV_PARAM"_qs);
+        QVERIFY(rs.value(0).isNull());
+        QCOMPARE(rs.value(1).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        QCOMPARE(rs.value(2).toDouble(), 10.25);
+    }
+
+    // A session whose server backend is terminated reports the loss as SQL Server's driver does.
+    void terminatedSessionGivesNativeEleven()
+    {
+        requireServer();
+        Connection victim;
+        open(victim);
+        const int pid = count(victim, u"SELECT pg_backend_pid()"_qs);
+        Connection killer;
+        open(killer);
+        run(killer, u"SELECT pg_terminate_backend(%1)"_qs.arg(pid));
+        QCOMPARE(failureNumber(victim, u"SELECT 1"_qs), Ado::E_FAIL);
+        QCOMPARE(victim.errors().first().nativeError, 11);
+        victim.close();
+        open(victim);
+        QCOMPARE(count(victim, u"SELECT 5"_qs), 5);
+    }
+
+    // FreeTDS is the SQL Server driver; no SQL Server runs here, so a closed port must fail clearly.
+    void sqlServerDriverLoadsAndAClosedPortFails()
+    {
+        Connection cnn;
+        bool failed = false;
+        try {
+            cnn.open(u"PROVIDER=SQLOLEDB;Server=127.0.0.1,9;Database =VENTAS;UId=sa;Pwd=x;"_qs);
+        } catch (const Failure &f) {
+            failed = true;
+            if (!cnn.errors().isEmpty() && cnn.errors().first().sqlState == u"IM002"_qs)
+                QSKIP("The FreeTDS ODBC driver is not installed (tdsodbc)");
+            QCOMPARE(f.number(), Ado::E_FAIL);
+        }
+        QVERIFY(failed);
+        QVERIFY(!cnn.isOpen());
+        QCOMPARE(cnn.errors().first().nativeError, 11);
+        QVERIFY2(cnn.errors().first().sqlState.startsWith(u"08"_qs), qPrintable(cnn.errors().first().sqlState));
+        QVERIFY(!cnn.errors().first().description.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOdbcProvider)
+#include "tst_odbcprovider.moc"
