@@ -6,6 +6,11 @@
 #include <QtTest>
 #include <functional>
 
+
+// QSKIP returns from the function it is written in, so this is a macro, not a helper.
+#define REQUIRE_SERVER()                                                                                     \
+    if (m_dsn.isEmpty())                                                                                       \
+    QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
 namespace {
 
 // Runs the test server's stop or start command (scripts/pg-test-server exports them).
@@ -43,11 +48,6 @@ private:
     std::unique_ptr<DB_Dll> m_db;
     QString m_dsn;
 
-    void requireServer()
-    {
-        if (m_dsn.isEmpty())
-            QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)");
-    }
 
     void open(const QString &user, bool validaAdmin = true)
     {
@@ -119,7 +119,7 @@ private slots:
     }
     void administratorCheck()
     {
-        requireServer();
+        REQUIRE_SERVER();
         QFETCH(QString, user);
         QFETCH(bool, admin);
         open(user);
@@ -130,7 +130,7 @@ private slots:
 
     void schemaLookups()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         QVERIFY(m_db->ExisteTablaDB(u"ta_usuarios"_qs));
         QVERIFY(m_db->ExisteTablaDB(u"TA_USUARIOS"_qs));
@@ -141,7 +141,7 @@ private slots:
 
     void abrirRecordsetAndTableQueries()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         Recordset rs;
         m_db->AbrirRecordset(u"SELECT Nombre FROM MA_X with(nolock) WHERE Codigo = '1'"_qs, rs);
@@ -159,7 +159,7 @@ private slots:
 
     void ejecutaConsultaSqlAndAddField()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         qint64 rows = 0;
         QVERIFY(m_db->EjecutaConsultaSQL(u"INSERT INTO @ADMIN_MA_X (Codigo, Nombre) VALUES ('8', 'Ocho')"_qs, &rows));
@@ -180,7 +180,7 @@ private slots:
     // A duplicate key in the middle of a script inside a transaction: 2627 and nothing kept.
     void duplicateKeyInATransactionRollsBack()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         m_db->gCnn().beginTrans();
         const bool ok = m_db->EjecutaConsultaSQL(
@@ -198,7 +198,7 @@ private slots:
     // repeats without asking, and is applied once.
     void killedSessionReconnectsAndRepeats()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         const int before = backendPid();
         terminate(before);
@@ -219,7 +219,7 @@ private slots:
     // With the server stopped the operator is asked; "No" ends the process.
     void stoppedServerAsksAndNoEnds()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         QVERIFY(serverCommand("CLAVESAUTORIZA_PG_STOP"));
         m_op.queue(MsgBox::No);
@@ -241,7 +241,7 @@ private slots:
     // "Sí" once the server is back: the statement runs, once.
     void stoppedServerYesReconnects()
     {
-        requireServer();
+        REQUIRE_SERVER();
         open(u"jefe"_qs);
         QVERIFY(serverCommand("CLAVESAUTORIZA_PG_STOP"));
         bool started = false;

@@ -6,6 +6,11 @@
 
 // The ODBC provider against a real PostgreSQL server through psqlODBC. The server tests run under
 // scripts/pg-test-server, which names the data source in CLAVESAUTORIZA_PG_DSN; without it they skip.
+// QSKIP returns from the function it is written in, so this is a macro, not a helper.
+#define REQUIRE_SERVER()                                                                                     \
+    if (m_dsn.isEmpty())                                                                                       \
+    QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
+
 class TestOdbcProvider : public QObject
 {
     Q_OBJECT
@@ -17,11 +22,6 @@ private:
     QString connectionString(const QString &user = u"SUPERVISOR"_qs) const
     {
         return u"PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%3;Pwd=x;"_qs.arg(m_dsn, m_database, user);
-    }
-    void requireServer()
-    {
-        if (m_dsn.isEmpty())
-            QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)");
     }
     void open(Connection &cnn)
     {
@@ -60,7 +60,7 @@ private slots:
 
     void opensThroughTheDataSourceAsPostgres()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         auto *odbc = dynamic_cast<OdbcProvider *>(cnn.provider());
@@ -72,7 +72,7 @@ private slots:
 
     void columnTypesSizesAndValues()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_tipos"_qs);
@@ -108,7 +108,7 @@ private slots:
     }
     void readsEveryRowAcrossBlocks()
     {
-        requireServer();
+        REQUIRE_SERVER();
         QFETCH(QString, text);
         Connection cnn;
         open(cnn);
@@ -127,7 +127,7 @@ private slots:
     // An open result set does not keep the next statement from running.
     void statementWhileAResultIsOpen()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         Recordset rs = cnn.execute(u"SELECT n FROM generate_series(1, 2000) AS n"_qs);
@@ -142,7 +142,7 @@ private slots:
 
     void batchWithDuplicateKeyListsEveryError()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_lote"_qs);
@@ -177,7 +177,7 @@ private slots:
     }
     void serverErrorsMapToSqlServerNumbers()
     {
-        requireServer();
+        REQUIRE_SERVER();
         QFETCH(QString, sql);
         QFETCH(qint32, number);
         QFETCH(qint32, native);
@@ -194,7 +194,7 @@ private slots:
 
     void transactionsCommitAndRollBack()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_tx"_qs);
@@ -224,7 +224,7 @@ private slots:
 
     void schemaRowsetsAndKeys()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_esquema"_qs);
@@ -250,7 +250,7 @@ private slots:
 
     void parametersAndNewIdentity()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_param"_qs);
@@ -272,7 +272,7 @@ private slots:
     // A session whose server backend is terminated reports the loss as SQL Server's driver does.
     void terminatedSessionGivesNativeEleven()
     {
-        requireServer();
+        REQUIRE_SERVER();
         Connection victim;
         open(victim);
         const int pid = count(victim, u"SELECT pg_backend_pid()"_qs);
