@@ -62,7 +62,13 @@ ProviderError map(const Record &r, OdbcDialect dialect)
             break;
         text = text.mid(close + 1);
     }
+    // psqlODBC appends its own line to the server's message.
+    const qsizetype tail = text.indexOf(QLatin1String("\nError while executing the query"));
+    if (tail >= 0)
+        text = text.left(tail);
     text = text.trimmed();
+    if (text.endsWith(u';'))
+        text.chop(1);
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
     if (isConnectionLoss(r))
@@ -122,8 +128,8 @@ QList<ProviderError> collect(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDiale
     QList<ProviderError> lost;
     QList<ProviderError> others;
     for (const Record &r : read(handleType, handle)) {
-        if (r.sqlState.startsWith(QLatin1String("01")))
-            continue; // warnings that came with the failure
+        if (r.sqlState.startsWith(QLatin1String("01")) || r.message.trimmed().isEmpty())
+            continue; // warnings that came with the failure, and empty records some drivers add
         (isConnectionLoss(r) ? lost : others).append(map(r, dialect));
     }
     QList<ProviderError> all = lost + others;
