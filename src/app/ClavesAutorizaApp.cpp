@@ -3,6 +3,8 @@
 #include "Skin.h"
 #include "DB_Dll.h"
 #include "DbRequestStore.h"
+#include "ConfigStore.h"
+#include "NewRequestWatcher.h"
 #include "ShellHelpers.h"
 #include "FrmAccesoRequest.h"
 #include "Lib_ClsCons3.h"
@@ -49,6 +51,8 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
     QString connString;
     m_startup->IniciarAplicacion(false, Comando, connString, 3);
     m_window->formLoad();
+    // The notice of new requests: period in seconds from the setting (default 15, 0 off).
+    m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, NewRequestWatcher::SettingKey)));
     return *m_window;
 }
 

@@ -87,3 +87,36 @@ RequestStore::AnswerResult DbRequestStore::answer(qint32 id, int autorizado, con
         result.error = m_db.gCnn().errors().first().description;
     return result;
 }
+
+std::optional<PendingSummary> DbRequestStore::pendingSummary(const RequestFilter &filter, qint32 sinceId)
+{
+    // The database object would answer a failure with its error dialog or the lost-connection
+    // question. The poll instead fails quietly: the window shows a mark, and the supervisor's next
+    // action meets the failure through the normal recovery. The statement still gets the synonym
+    // and Oracle rewriting that AbrirRecordset would give it.
+    if (!m_db.gOpenFlag)
+        return std::nullopt;
+    Connection &cn = m_db.gCnn();
+    const ErrorList before = cn.errors();
+    std::optional<PendingSummary> summary;
+    try {
+        if (cn.isOpen()) {
+            const QString sql = m_db.ORACLE_Dicc(m_db.SS_TSinonimos(RequestQuery::summaryStatement(filter, sinceId)));
+            Recordset rs = cn.execute(sql);
+            PendingSummary s;
+            if (rs.isOpen() && !rs.eof()) {
+                s.count = rs.value(0).toLongLong();
+                s.maxId = rs.value(1).toInt();
+            }
+            if (rs.isOpen())
+                rs.close();
+            summary = s;
+        }
+    } catch (const Failure &) {
+        summary.reset();
+    } catch (const std::exception &) {
+        summary.reset();
+    }
+    cn.errors() = before;
+    return summary;
+}

@@ -15,6 +15,9 @@ public:
     QVector<RequestRow> load(const RequestFilter &filter) override;
     std::optional<RequestDetail> detail(qint32 id) override;
     AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) override;
+    // Runs on the connection itself, not through the database object's dialogs and recovery: a
+    // poll that nobody asked for must not ask the operator anything (see the .cpp).
+    std::optional<PendingSummary> pendingSummary(const RequestFilter &filter, qint32 sinceId) override;
 
     // One list row from the current row of the list statement.
     static RequestRow rowFrom(const Recordset &rs);

@@ -1,41 +1,35 @@
 #include "FrmClavesAutoriza.h"
 
+#include "ListReload.h"
+#include "NewRequestWatcher.h"
+#include "NoticeBar.h"
 #include "Operator.h"
 #include "RequestStore.h"
 #include "TkFieldNav.h"
 #include "TkFunctions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QTimer>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 namespace {
 
-QLabel *label(const char *name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QPushButton *button(const char *name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+// Counts the window's own database calls and modal windows, during which no poll may run.
+struct BusyScope {
+    explicit BusyScope(int &count) : m_count(count) { ++m_count; }
+    ~BusyScope() { --m_count; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+    int &m_count;
+};
 
 } // namespace
 
@@ -45,129 +39,17 @@ FrmClavesAutoriza::FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAu
     setObjectName(QStringLiteral("FrmClavesAutoriza"));
     setWindowTitle(QStringLiteral("Comprobantes Bloqueados ON-Line"));
     buildUi();
-}
-
-void FrmClavesAutoriza::buildUi()
-{
-    auto *frame1 = new QGroupBox(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    auto *filters = new QGridLayout(frame1);
-
-    const struct {
-        const char *label;
-        const char *labelName;
-        const char *dataField;
-        const char *tag;
-        int maxLength;
-    } fields[] = {{"Fecha Desde", "Label2", "FechaDesde", "FECHA", 10},
-                  {"Hasta", "Label3", "FechaHasta", "FECHA", 10},
-                  {"Usuario", "Label4", "Usuario", "TA_USUARIOS", 32767}};
-    for (int i = 0; i < 3; ++i) {
-        auto *edit = new QLineEdit(frame1);
-        edit->setObjectName(QStringLiteral("TxtFields_%1").arg(i));
-        edit->setProperty(TkFieldNav::DataFieldProperty, QLatin1String(fields[i].dataField));
-        edit->setProperty(TkFieldNav::TagProperty, QLatin1String(fields[i].tag));
-        edit->setMaxLength(fields[i].maxLength);
-        edit->installEventFilter(this);
-        auto *l = label(fields[i].labelName, QLatin1String(fields[i].label), frame1);
-        l->setBuddy(edit);
-        filters->addWidget(l, 0, i);
-        filters->addWidget(edit, 1, i);
-        TxtFields.append(edit);
-    }
-    TxtFields[2]->setMinimumWidth(fontMetrics().horizontalAdvance(QString(20, QLatin1Char('X'))));
-
-    ChkPendiente = new QCheckBox(QStringLiteral("&Solo pendientes "), frame1);
-    ChkPendiente->setObjectName(QStringLiteral("ChkPendiente"));
-    ChkPendiente->setChecked(true);
-    filters->addWidget(ChkPendiente, 1, 3);
-    CmdConsultar = button("CmdConsultar", QStringLiteral("F5 Consultar"), frame1);
-    CmdConsultar->installEventFilter(this);
-    filters->addWidget(CmdConsultar, 1, 4);
-    cmdActualizar = button("cmdActualizar", QStringLiteral("&Actualizar"), frame1);
-    filters->addWidget(cmdActualizar, 1, 5);
-    filters->setColumnStretch(6, 1);
-
-    Lvw = new QTreeView(this);
-    Lvw->setObjectName(QStringLiteral("Lvw"));
-    Lvw->setModel(m_model);
-    Lvw->setRootIsDecorated(false);
-    Lvw->setUniformRowHeights(true);
-    Lvw->setAllColumnsShowFocus(true);
-    Lvw->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Lvw->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lvw->setEditTriggers(QAbstractItemView::NoEditTriggers); // label editing is refused
-    Lvw->header()->setSectionsClickable(true);
-    Lvw->header()->setSortIndicatorShown(true);
-    Lvw->header()->setSortIndicator(RequestListModel::Aut, Qt::AscendingOrder);
-    Lvw->header()->setStretchLastSection(true);
-    for (int c = 0; c < RequestListModel::ColumnCount; ++c)
-        Lvw->setColumnWidth(c, fontMetrics().horizontalAdvance(RequestListModel::widthTemplate(c)));
-
-    auto *detalle = new QGroupBox(this);
-    detalle->setObjectName(QStringLiteral("FrmDetalle"));
-    auto *detailLayout = new QVBoxLayout(detalle);
-    txtMensaje = new QPlainTextEdit(detalle);
-    txtMensaje->setObjectName(QStringLiteral("txtMensaje"));
-    txtMensaje->setReadOnly(true);
-    TxtRespuesta = new QPlainTextEdit(detalle);
-    TxtRespuesta->setObjectName(QStringLiteral("TxtRespuesta"));
-    TxtRespuesta->setTabChangesFocus(true);
-    auto *label1 = label("Label1", QStringLiteral("Detalle de Solicitud de Autorizacion"), detalle);
-    label1->setBuddy(txtMensaje);
-    auto *label5 = label("Label5", QStringLiteral("Respuesta al Usuario"), detalle);
-    label5->setBuddy(TxtRespuesta);
-    detailLayout->addWidget(label1);
-    detailLayout->addWidget(txtMensaje, 2);
-    detailLayout->addWidget(label5);
-    detailLayout->addWidget(TxtRespuesta, 1);
-    auto *answerButtons = new QHBoxLayout;
-    CmdAceptar = button("CmdAceptar", QStringLiteral("Aceptar"), detalle);
-    CmdRechazar = button("CmdRechazar", QStringLiteral("&Rechazar"), detalle);
-    answerButtons->addStretch();
-    answerButtons->addWidget(CmdAceptar);
-    answerButtons->addWidget(CmdRechazar);
-    detailLayout->addLayout(answerButtons);
-
-    CmdGenerar = button("CmdGenerar", QStringLiteral("Generar Clave"), this);
-    CmdSalir = button("CmdSalir", QStringLiteral("Salir"), this);
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(Lvw, 3);
-    middle->addWidget(detalle, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(CmdGenerar);
-    bottom->addStretch();
-    bottom->addWidget(CmdSalir);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(frame1);
-    main->addLayout(middle, 1);
-    main->addLayout(bottom);
-
-    int width = 0;
-    for (int c = 0; c < RequestListModel::ColumnCount; ++c)
-        width += Lvw->columnWidth(c);
-    resize(qMin(width + 360, 1400), 560);
-
-    connect(cmdActualizar, &QPushButton::clicked, this, &FrmClavesAutoriza::Cargar);
-    connect(Lvw->header(), &QHeaderView::sectionClicked, this, &FrmClavesAutoriza::onColumnClicked);
-    connect(Lvw->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { onCurrentRowChanged(current); });
-    connect(Lvw, &QTreeView::clicked, this, [this](const QModelIndex &index) { onCurrentRowChanged(index); });
-    connect(CmdAceptar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdAceptar_Click);
-    connect(CmdRechazar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdRechazar_Click);
-    connect(CmdConsultar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdConsultar_Click);
-    connect(CmdGenerar, &QPushButton::clicked, this, [this] {
-        if (m_hooks.generarClave)
-            m_hooks.generarClave();
-    });
-    connect(CmdSalir, &QPushButton::clicked, this, &QWidget::close);
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, &FrmClavesAutoriza::CmdConsultar_Click);
+    m_watcher = new NewRequestWatcher(m_store, this);
+    m_watcher->setGate([this] { return mayPoll(); });
+    connect(m_watcher, &NewRequestWatcher::newRequests, this, &FrmClavesAutoriza::onNewRequests);
+    connect(m_watcher, &NewRequestWatcher::connectionLostChanged, m_noticeBar, &NoticeBar::setOffline);
+    // A reload that waited for a reply goes ahead at the next poll at the latest.
+    connect(m_watcher, &NewRequestWatcher::polled, this, &FrmClavesAutoriza::runPendingReload);
 }
 
 void FrmClavesAutoriza::formLoad()
 {
+    BusyScope busy(m_busy);
     if (m_hooks.aplicarSkin)
         m_hooks.aplicarSkin(this);
     TkFunctions::PrepareWindow(this, false);
@@ -181,6 +63,7 @@ void FrmClavesAutoriza::formLoad()
 
 void FrmClavesAutoriza::Cargar()
 {
+    BusyScope busy(m_busy);
     auto fieldText = [this](const char *dataField) {
         const int i = TkFieldNav::FindFieldIndex(QLatin1String(dataField), TxtFields);
         return i < 0 ? QString() : TxtFields[i]->text().trimmed();
@@ -190,8 +73,75 @@ void FrmClavesAutoriza::Cargar()
     filter.fechaHasta = fieldText("FECHAHASTA");
     filter.usuario = fieldText("USUARIO");
     filter.soloPendientes = ChkPendiente->isChecked();
-    m_model->setRows(m_store.load(filter));
+    m_listFilter = filter;
+    m_reloadPending = false;
+    const QVector<RequestRow> rows = m_store.load(filter);
+    m_watcher->setBaseline(filter, ListReload::maxId(rows));
+    m_model->setRows(rows);
     Lvw->header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+    m_noticeBar->clearNotice();
+    showState({});
+}
+
+void FrmClavesAutoriza::vigilarSolicitudes(int seconds)
+{
+    m_watcher->setPeriod(seconds);
+}
+
+bool FrmClavesAutoriza::mayPoll() const
+{
+    return m_busy == 0 && !m_closing && isVisible() && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget();
+}
+
+void FrmClavesAutoriza::onNewRequests(int count, const QDateTime &at)
+{
+    m_noticeBar->showNotice(count, at);
+    QApplication::alert(this);
+    m_reloadPending = true;
+    runPendingReload();
+}
+
+bool FrmClavesAutoriza::replyInProgress() const
+{
+    return !TxtRespuesta->isReadOnly() && TxtRespuesta->toPlainText() != m_loadedReply;
+}
+
+void FrmClavesAutoriza::runPendingReload()
+{
+    // A reply being typed keeps the list as it is until the reply is stored or another request
+    // is selected; the notice shows meanwhile.
+    if (m_reloadPending && !replyInProgress() && mayPoll())
+        reloadKeepingState();
+}
+
+// The automatic reload: the list of the same filter, with the selected request, the sort and the
+// scroll position kept, and the requests that left it while on screen still shown, marked.
+void FrmClavesAutoriza::reloadKeepingState()
+{
+    BusyScope busy(m_busy);
+    m_reloadPending = false;
+    const ListReload::ViewState view = ListReload::capture(*Lvw, *m_model);
+    const QVector<RequestRow> fresh = m_store.load(m_listFilter);
+    m_watcher->setBaseline(m_listFilter, ListReload::maxId(fresh));
+    QVector<RequestRow> rows = ListReload::merge(fresh, *m_model, [this](qint32 id) {
+        return ListReload::stateOfMissing(m_store, id, m_answeredHere);
+    });
+    m_restoring = true;
+    m_model->setRows(std::move(rows));
+    ListReload::restore(*Lvw, *m_model, view);
+    m_restoring = false;
+    const int current = view.currentId ? m_model->rowOfId(view.currentId) : -1;
+    if (current >= 0 && !m_model->row(current).estado.isEmpty()) {
+        setAnswerEnabled(false);
+        showState(m_model->row(current).estado);
+    }
+}
+
+void FrmClavesAutoriza::showState(const QString &estado)
+{
+    LblEstado->setText(estado);
+    LblEstado->setVisible(!estado.isEmpty());
 }
 
 void FrmClavesAutoriza::onColumnClicked(int column)
@@ -205,9 +155,10 @@ void FrmClavesAutoriza::onColumnClicked(int column)
 
 void FrmClavesAutoriza::onCurrentRowChanged(const QModelIndex &current)
 {
-    if (!current.isValid())
+    if (!current.isValid() || m_restoring)
         return;
     showRequest(m_model->row(current.row()).id);
+    QTimer::singleShot(0, this, &FrmClavesAutoriza::runPendingReload);
 }
 
 void FrmClavesAutoriza::setAnswerEnabled(bool enabled)
@@ -220,11 +171,15 @@ void FrmClavesAutoriza::setAnswerEnabled(bool enabled)
 
 void FrmClavesAutoriza::showRequest(qint32 id)
 {
+    BusyScope busy(m_busy);
     setAnswerEnabled(false);
+    const int row = m_model->rowOfId(id);
+    showState(row >= 0 ? m_model->row(row).estado : QString());
     const auto detail = m_store.detail(id);
     if (!detail) {
         txtMensaje->clear();
         TxtRespuesta->clear();
+        m_loadedReply.clear();
         return;
     }
     QString mensaje = detail->mensaje1;
@@ -233,6 +188,7 @@ void FrmClavesAutoriza::showRequest(qint32 id)
         mensaje += QStringLiteral("\r\n") + motive;
     txtMensaje->setPlainText(mensaje);
     TxtRespuesta->setPlainText(detail->mensaje2);
+    m_loadedReply = detail->mensaje2;
     if (detail->autorizado == RequestQuery::Pendiente) {
         setAnswerEnabled(true);
         m_selected = detail->id;
@@ -243,6 +199,7 @@ void FrmClavesAutoriza::answer(int autorizado)
 {
     if (m_selected < 1)
         return;
+    BusyScope busy(m_busy);
     const auto result = m_store.answer(m_selected, autorizado, TxtRespuesta->toPlainText());
     const QString title = QCoreApplication::applicationName();
     if (!result.error.isEmpty()) {
@@ -254,7 +211,11 @@ void FrmClavesAutoriza::answer(int autorizado)
                                              "Presione Actualizar para ver la lista al dia."),
                               48, title);
         showRequest(m_selected);
+        return;
     }
+    m_answeredHere.insert(m_selected);
+    m_loadedReply = TxtRespuesta->toPlainText();
+    QTimer::singleShot(0, this, &FrmClavesAutoriza::runPendingReload);
 }
 
 void FrmClavesAutoriza::CmdAceptar_Click()
@@ -294,6 +255,13 @@ void FrmClavesAutoriza::fieldKeyDown(int index, int key)
     TkFieldNav::MoveFocusByKey(key, CampoActivo);
 }
 
+void FrmClavesAutoriza::CmdGenerar_Click()
+{
+    BusyScope busy(m_busy);
+    if (m_hooks.generarClave)
+        m_hooks.generarClave();
+}
+
 void FrmClavesAutoriza::CmdConsultar_Click()
 {
     CampoActivo = TxtFields[IndiceActivo];
@@ -308,6 +276,7 @@ void FrmClavesAutoriza::Consultar()
     if (tag.isEmpty())
         return;
     const bool isDate = tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0;
+    BusyScope busy(m_busy);
     QString value;
     if (isDate) {
         value = TkFunctions(m_operator).PickDate(RequestQuery::parseDate(CampoActivo->text()));

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "RequestListModel.h"
+#include "RequestQuery.h"
+
+#include <QSet>
 
 #include <QWidget>
 #include <functional>
 
+class NewRequestWatcher;
+class NoticeBar;
 class Operator;
 class RequestStore;
 class QCheckBox;
@@ -42,6 +47,14 @@ public:
     RequestListModel *model() const { return m_model; }
     qint32 selectedRequest() const { return m_selected; }
 
+    // Starts the notice of new requests with a period in seconds (0: off; the list then changes
+    // only on "&Actualizar").
+    void vigilarSolicitudes(int seconds);
+    NewRequestWatcher *watcher() const { return m_watcher; }
+    // True while nothing else is under way: no database call of the window, no modal window (the
+    // lost-connection question and every dialog of the operator are modal).
+    bool mayPoll() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -54,11 +67,17 @@ private:
     void answer(int autorizado);
     void CmdAceptar_Click();
     void CmdRechazar_Click();
+    void CmdGenerar_Click();
     void CmdConsultar_Click();
     void Consultar();
     bool CampoValida(QLineEdit *field);
     void fieldKeyDown(int index, int key);
     void setAnswerEnabled(bool enabled);
+    void onNewRequests(int count, const QDateTime &at);
+    bool replyInProgress() const;
+    void reloadKeepingState();
+    void runPendingReload();
+    void showState(const QString &estado);
 
     RequestStore &m_store;
     Operator &m_operator;
@@ -76,10 +95,20 @@ private:
     QPushButton *CmdRechazar = nullptr;
     QPushButton *CmdGenerar = nullptr;
     QPushButton *CmdSalir = nullptr;
+    QLabel *LblEstado = nullptr;
+    NoticeBar *m_noticeBar = nullptr;
+    NewRequestWatcher *m_watcher = nullptr;
 
     int IndiceActivo = 0;
     QLineEdit *CampoActivo = nullptr;
     bool lHayError = false;
     qint32 m_selected = 0;
     bool m_closing = false;
+
+    int m_busy = 0;                // database calls and modal windows of the window under way
+    RequestFilter m_listFilter;    // the filter the list shows (the fields may have changed since)
+    QString m_loadedReply;         // the reply as the detail pane read it
+    bool m_reloadPending = false;  // new requests noticed while a reply was being typed
+    bool m_restoring = false;
+    QSet<qint32> m_answeredHere;
 };

@@ -2,6 +2,9 @@
 
 #include "DatePatterns.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <algorithm>
 
 RequestListModel::RequestListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -72,6 +75,17 @@ QVariant RequestListModel::data(const QModelIndex &index, int role) const
     const RequestRow &r = m_rows.at(index.row());
     if (role == Qt::UserRole)
         return r.id;
+    if (!r.estado.isEmpty()) {
+        if (role == Qt::ToolTipRole)
+            return r.estado;
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::gray);
+        if (role == Qt::FontRole) {
+            QFont italic;
+            italic.setItalic(true);
+            return italic;
+        }
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {

@@ -16,6 +16,9 @@ struct RequestRow {
     QString fechaAut;     // Hora as shown
     QDateTime fechaAutKey;
     QString cuenta;       // CUENTA + " " + account name
+    // Empty for a request as the database listed it. A request that left the list while on screen
+    // (answered elsewhere, deleted) stays until the supervisor reloads, marked with what happened.
+    QString estado;
 };
 
 // The request list: seven columns, sorted by the column last clicked. Date columns sort by date,

@@ -71,6 +71,14 @@ QString listStatement(const RequestFilter &filter)
            clause(filter);
 }
 
+QString summaryStatement(const RequestFilter &filter, qint32 sinceId)
+{
+    RequestFilter pending = filter;
+    pending.soloPendientes = true;
+    return QStringLiteral("SELECT COUNT(*) AS CANTIDAD, MAX(ID) AS ULTIMO FROM MA_CLAVEPIN with(nolock) ") +
+           clause(pending) + QStringLiteral(" AND ID > ") + QString::number(sinceId);
+}
+
 QString detailStatement(qint32 id)
 {
     return QStringLiteral("SELECT  * FROM MA_CLAVEPIN WHERE ID = ") + QString::number(id);

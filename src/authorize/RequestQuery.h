@@ -26,6 +26,12 @@ QString clause(const RequestFilter &filter);
 // The statement that loads the list.
 QString listStatement(const RequestFilter &filter);
 
+// The light statement of the new-request poll: CANTIDAD and ULTIMO (highest ID) of the pending
+// requests of the filter, whatever its soloPendientes says, whose ID is above sinceId. It reads
+// MA_CLAVEPIN alone and only the requests after sinceId (index on AUTORIZADO, ID), so its cost
+// does not grow with the table.
+QString summaryStatement(const RequestFilter &filter, qint32 sinceId);
+
 // The statement that reads one request for the detail pane.
 QString detailStatement(qint32 id);
 

@@ -15,6 +15,12 @@ struct RequestDetail {
     int autorizado = 0;
 };
 
+// What the light poll finds: the pending requests of the filter that arrived after a given one.
+struct PendingSummary {
+    qint64 count = 0; // how many
+    qint32 maxId = 0; // the highest ID among them; 0 when there is none
+};
+
 // How the startup window reads and answers the requests of MA_CLAVEPIN.
 class RequestStore
 {
@@ -34,4 +40,9 @@ public:
     };
     // Answers a request that is still pending; rowsAffected 0 when someone answered it first.
     virtual AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) = 0;
+
+    // Count and highest ID of the pending requests of the filter (its soloPendientes is ignored)
+    // whose ID is above sinceId. Quiet: never asks the operator nor reconnects; a
+    // failure gives nullopt and leaves the connection's error list as it was.
+    virtual std::optional<PendingSummary> pendingSummary(const RequestFilter &filter, qint32 sinceId) = 0;
 };

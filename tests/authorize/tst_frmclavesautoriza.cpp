@@ -53,6 +53,16 @@ public:
             }
         return {0, {}};
     }
+    std::optional<PendingSummary> pendingSummary(const RequestFilter &, qint32 sinceId) override
+    {
+        PendingSummary s;
+        for (const auto &d : std::as_const(requests))
+            if (d.autorizado == 0 && d.id > sinceId) {
+                ++s.count;
+                s.maxId = qMax(s.maxId, d.id);
+            }
+        return s;
+    }
 };
 
 } // namespace
