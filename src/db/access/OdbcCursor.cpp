@@ -1,6 +1,7 @@
 #include "OdbcCursor.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -57,6 +58,7 @@ void OdbcCursor::release()
 
 void OdbcCursor::describe()
 {
+    QSet<QString> tables;
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(m_statement, &count)))
         OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
@@ -73,6 +75,11 @@ void OdbcCursor::describe()
         SQLLEN autoIncrement = SQL_FALSE;
         SQLColAttributeW(m_statement, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoIncrement);
         f.autoIncrement = autoIncrement == SQL_TRUE;
+        const QString table = attributeText(i, SQL_DESC_BASE_TABLE_NAME);
+        if (!table.isEmpty()) {
+            f.baseColumn = attributeText(i, SQL_DESC_BASE_COLUMN_NAME);
+            tables.insert(table);
+        }
         m_fields.append(f);
 
         Column c;
@@ -91,6 +98,18 @@ void OdbcCursor::describe()
         }
         m_columns.append(c);
     }
+    // Rows can be written back only when every column comes from one table.
+    if (tables.size() == 1)
+        m_baseTable = *tables.begin();
+}
+
+QString OdbcCursor::attributeText(SQLUSMALLINT column, SQLUSMALLINT attribute) const
+{
+    SQLWCHAR text[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(m_statement, column, attribute, text, sizeof text, &length, nullptr)))
+        return {};
+    return OdbcDiagnostics::fromWide(text, qBound(qsizetype(0), length / qsizetype(sizeof(SQLWCHAR)), qsizetype(255)));
 }
 
 void OdbcCursor::bindBlock()

@@ -26,6 +26,7 @@ public:
     const QList<FieldInfo> &fields() const override { return m_fields; }
     bool fetch() override;
     QVariant value(int column) const override;
+    QString baseTable() const override { return m_baseTable; }
 
     // Reads the remaining rows into memory and frees the statement.
     void spill();
@@ -44,6 +45,7 @@ private:
     };
 
     void describe();
+    QString attributeText(SQLUSMALLINT column, SQLUSMALLINT attribute) const;
     void bindBlock();
     bool fetchFromDriver();
     QVariant bufferValue(int column, SQLULEN row) const;
@@ -55,6 +57,7 @@ private:
     OdbcDialect m_dialect;
     QList<OdbcCursor *> *m_live = nullptr;
     QList<FieldInfo> m_fields;
+    QString m_baseTable;
     QVector<Column> m_columns;
     bool m_block = true;
     SQLULEN m_fetched = 0;

@@ -71,6 +71,11 @@ ProviderError map(const Record &r, OdbcDialect dialect)
         text.chop(1);
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
+    // A refused login is not a lost connection: no reconnection can mend it.
+    const QString lower = text.toLower();
+    if (s == QLatin1String("28000") || s == QLatin1String("28P01") || lower.contains(QLatin1String("authentication failed"))
+        || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
+        return make(E_FAIL, 18456, QStringLiteral("28000"), text);
     if (isConnectionLoss(r))
         return make(E_FAIL, 11, s.isEmpty() ? QStringLiteral("08S01") : s, text);
     if (dialect == OdbcDialect::SqlServer) {
@@ -130,7 +135,8 @@ QList<ProviderError> collect(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDiale
     for (const Record &r : read(handleType, handle)) {
         if (r.sqlState.startsWith(QLatin1String("01")) || r.message.trimmed().isEmpty())
             continue; // warnings that came with the failure, and empty records some drivers add
-        (isConnectionLoss(r) ? lost : others).append(map(r, dialect));
+        const ProviderError e = map(r, dialect);
+        (e.nativeError == 11 ? lost : others).append(e);
     }
     QList<ProviderError> all = lost + others;
     if (all.isEmpty())

@@ -105,7 +105,7 @@ void OdbcProvider::connect(const ConnectionString &cs, const QString &user, cons
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         for (ProviderError &e : all) {
             // A server that cannot be reached is reported as SQL Server's driver reports it.
-            if (e.sqlState.startsWith(u"08"_qs) || e.sqlState == u"HYT00"_qs) {
+            if (e.nativeError != 18456 && (e.sqlState.startsWith(u"08"_qs) || e.sqlState == u"HYT00"_qs)) {
                 e.number = Ado::E_FAIL;
                 e.nativeError = 11;
             }

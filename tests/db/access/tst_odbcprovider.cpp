@@ -286,6 +286,16 @@ private slots:
         QCOMPARE(count(victim, u"SELECT 5"_qs), 5);
     }
 
+    // An unknown login is refused as a login, not reported as a lost connection to reconnect.
+    void unknownLoginIsNotALostConnection()
+    {
+        REQUIRE_SERVER();
+        Connection cnn;
+        QVERIFY_THROWS_EXCEPTION(Failure, cnn.open(connectionString(u"NO_EXISTE"_qs)));
+        QCOMPARE(cnn.errors().first().nativeError, 18456);
+        QCOMPARE(cnn.errors().first().number, Ado::E_FAIL);
+    }
+
     // FreeTDS is the SQL Server driver; no SQL Server runs here, so a closed port must fail clearly.
     void sqlServerDriverLoadsAndAClosedPortFails()
     {
