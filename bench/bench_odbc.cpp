@@ -1,0 +1,72 @@
+// Reading 100,000 rows through the ODBC provider against psql writing them to /dev/null, on the
+// PostgreSQL test server (run under scripts/pg-test-server; without CLAVESAUTORIZA_PG_DSN the
+// benchmarks skip).
+#include "Connection.h"
+#include "Recordset.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString dsn()
+{
+    return qEnvironmentVariable("CLAVESAUTORIZA_PG_DSN");
+}
+
+// The rows typed as the demo tables type them (varchar, numeric, timestamp), so that the
+// provider's block fetch is what is measured.
+const char *TypedQuery = "SELECT CAST(n AS int) AS ID, CAST('Artículo ' || n AS varchar(60)) AS DESCRIPCION, "
+                         "CAST(n * 1.25 AS numeric(19,4)) AS PRECIO, LOCALTIMESTAMP AS ALTA FROM generate_series(1, 100000) AS n";
+
+void BM_OdbcProvider(benchmark::State &state)
+{
+    if (dsn().isEmpty()) {
+        state.SkipWithError("CLAVESAUTORIZA_PG_DSN is not set (scripts/pg-test-server)");
+        return;
+    }
+    Connection cnn;
+    cnn.open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=SUPERVISOR;Pwd=x;")
+                 .arg(dsn(), qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", QStringLiteral("kvprueba"))));
+    for (auto _ : state) {
+        auto cursor = cnn.executeCursor(QString::fromUtf8(TypedQuery));
+        qint64 rows = 0;
+        while (cursor->fetch()) {
+            for (int i = 0; i < 4; ++i)
+                benchmark::DoNotOptimize(cursor->value(i));
+            ++rows;
+        }
+        if (rows != 100000)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_OdbcProvider)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PsqlToDevNull(benchmark::State &state)
+{
+    const QString psql = qEnvironmentVariable("CLAVESAUTORIZA_PG_PSQL");
+    if (dsn().isEmpty() || psql.isEmpty()) {
+        state.SkipWithError("CLAVESAUTORIZA_PG_DSN is not set (scripts/pg-test-server)");
+        return;
+    }
+    const QString command = psql + QStringLiteral(" -d %1 -A -t -c \"%2\" > /dev/null")
+                                       .arg(qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", QStringLiteral("kvprueba")),
+                                            QString::fromUtf8(TypedQuery));
+    for (auto _ : state) {
+        if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) != 0)
+            state.SkipWithError("psql failed");
+    }
+}
+BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
