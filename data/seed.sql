@@ -132,3 +132,7 @@ INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE
 INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Tarea, Ingreso, Egreso, NombreUsuario) VALUES
     ('CAJA1', 'CAJERO1', 'FACTURACION', 'FACTURACIÓN MOSTRADOR', strftime('%d/%m/%y 08:00', 'now', 'localtime'),
      NULL, 'CAJERO1');
+
+INSERT INTO MA_POSICIONES (IDPOSICION, DESCRIPCION) VALUES
+    ('1', 'Dirección'), ('11', 'Administración'), ('111', 'Tesorería'), ('12', 'Comercial'), ('2', 'Operaciones'),
+    ('AB', 'Auditoría'), ('ab1', 'Auditoría de sistemas');

@@ -3,6 +3,7 @@
 #include "ConfigStore.h"
 #include "ErrorReport.h"
 #include "Lib_ClsCons3.h"
+#include "Lib_FrmCons3Tree.h"
 #include "ProgramLauncher.h"
 #include "Session.h"
 
@@ -27,8 +28,13 @@ LookupServices servicesOf(Session &session)
 
 Lib_ClsCons3 &engine(Session &session)
 {
-    if (session.lookupEngine.isEmpty())
-        session.lookupEngine.reset(std::make_unique<Lib_ClsCons3>(servicesOf(session)));
+    if (session.lookupEngine.isEmpty()) {
+        auto lookup = std::make_unique<Lib_ClsCons3>(servicesOf(session));
+        lookup->setTreeWindowFactory([services = lookup->services()]() -> std::unique_ptr<LookupTreeWindow> {
+            return std::make_unique<Lib_FrmCons3Tree>(services);
+        });
+        session.lookupEngine.reset(std::move(lookup));
+    }
     return *session.lookupEngine.get<Lib_ClsCons3>();
 }
 
