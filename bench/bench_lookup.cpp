@@ -122,6 +122,39 @@ void BM_TypeAhead(benchmark::State &state)
 }
 BENCHMARK(BM_TypeAhead)->Unit(benchmark::kMillisecond);
 
+// The same search over a column the list is not sorted by: a scan of the whole column.
+void BM_TypeAheadUnsortedColumn(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Lib_FrmCons3 w(f.services());
+    w.SQL = Statement;
+    w.OrdenarPorLwv = true;
+    w.Load();
+    const QString wanted = QStringLiteral("0099999");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.Busqueda(1, wanted));
+}
+BENCHMARK(BM_TypeAheadUnsortedColumn)->Unit(benchmark::kMillisecond);
+
+// The first search of a column after a load, which also prepares the column for searching.
+void BM_TypeAheadFirstInColumn(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Lib_FrmCons3>(f.services());
+        w->SQL = Statement;
+        w->OrdenarPorLwv = true;
+        w->Load();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(w->Busqueda(1, QStringLiteral("0099999")));
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TypeAheadFirstInColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char **argv)

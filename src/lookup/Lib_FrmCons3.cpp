@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,29 @@ QString cellText(const QVariant &v)
 {
     // A null value reads as empty text instead of failing the row.
     return TkFunctions::NullToEmpty(v);
+}
+
+// Runs one step of the row loop directly, which costs nothing per row; only a step that fails goes
+// through the runner, which applies the operator's answer to that failure (Retry runs it again).
+template <typename Step>
+void runStep(StepRunner &run, Step &&step)
+{
+    if (run.hasLeft())
+        return;
+    std::exception_ptr failure;
+    try {
+        step();
+        return;
+    } catch (const Failure &) {
+        failure = std::current_exception();
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    run.run([&] {
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
+        step();
+    });
 }
 
 QColor vbColour(const QVariant &value)
@@ -329,54 +354,62 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
     m_cantRegistros = 0;
     if (rs.bof() && rs.eof())
         return;
+    struct Reading {
+        Lib_FrmCons3 *window;
+        Recordset &rs;
+        int fields;
+        int puntoPedido;
+        int stock;
+        bool colours;
+        int devuelto;
+        QVector<QString> cells;
+        void readRow()
+        {
+            QVariant colour;
+            if (puntoPedido >= 0 && stock >= 0)
+                colour = window->stockColour(rs, puntoPedido, stock);
+            bool checked = false;
+            if (fields > 0)
+                cells[0] = cellText(rs.value(0)).trimmed();
+            if (window->CheckBoxes && devuelto >= 0) {
+                const QString value = cellText(rs.value(devuelto)).trimmed();
+                checked = window->ValoresDefault.contains(value, Qt::CaseInsensitive);
+            }
+            for (int i = 1; i < fields; ++i)
+                cells[i] = TkFunctions::FitText(cellText(rs.value(i)));
+            const bool bold = colours && !colour.toString().trimmed().isEmpty();
+            ++window->m_cantRegistros;
+            window->m_model->addRow(std::span<const QString>(cells.data(), size_t(cells.size())), checked, bold,
+                                    bold ? vbColour(colour) : QColor());
+        }
+    };
     const int fields = rs.fieldCount();
-    const int puntoPedido = m_esArticulos ? rs.fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1;
-    const int stock = m_esArticulos ? rs.fieldIndex(QStringLiteral("Stock")) : -1;
-    const bool colours = MuestraStock.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && m_esArticulos;
-    const int devuelto = CheckBoxes ? rs.fieldIndex(CampoDevuelto.trimmed()) : -1;
-    QVector<LookupListModel::Row> batch;
-    batch.reserve(RowsPerBatch);
+    Reading reading{this,
+                    rs,
+                    fields,
+                    m_esArticulos ? rs.fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1,
+                    m_esArticulos ? rs.fieldIndex(QStringLiteral("Stock")) : -1,
+                    MuestraStock.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && m_esArticulos,
+                    CheckBoxes ? rs.fieldIndex(CampoDevuelto.trimmed()) : -1,
+                    QVector<QString>(fields)};
     QElapsedTimer sincePaint;
     sincePaint.start();
     StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
         bool atEnd = true;
-        run.run([&] { atEnd = rs.eof(); });
+        runStep(run, [&] { atEnd = rs.eof(); });
         if (atEnd || run.hasLeft())
             break;
-        run.run([&] {
-            LookupListModel::Row row;
-            row.cells.resize(fields);
-            QVariant colour;
-            if (puntoPedido >= 0 && stock >= 0)
-                colour = stockColour(rs, puntoPedido, stock);
-            row.cells[0] = cellText(rs.value(0)).trimmed();
-            if (CheckBoxes && devuelto >= 0) {
-                const QString value = cellText(rs.value(devuelto)).trimmed();
-                row.checked = ValoresDefault.contains(value, Qt::CaseInsensitive);
-            }
-            for (int i = 1; i < fields; ++i)
-                row.cells[i] = TkFunctions::FitText(cellText(rs.value(i)));
-            if (colours && !colour.toString().trimmed().isEmpty()) {
-                row.bold = true;
-                row.color = vbColour(colour);
-            }
-            ++m_cantRegistros;
-            batch.append(std::move(row));
-        });
-        run.run([&] { rs.moveNext(); });
-        if (batch.size() >= RowsPerBatch) {
-            m_model->appendRows(std::move(batch));
-            batch = {};
-            batch.reserve(RowsPerBatch);
-            if (isVisible() && sincePaint.elapsed() >= PaintIntervalMs) {
-                // Paint what is loaded; the person's keys wait until the list is complete.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sincePaint.restart();
-            }
+        runStep(run, [&] { reading.readRow(); });
+        runStep(run, [&] { rs.moveNext(); });
+        if ((m_cantRegistros % RowsPerBatch) == 0 && isVisible() && sincePaint.elapsed() >= PaintIntervalMs) {
+            // Paint what is loaded; the person's keys wait until the list is complete.
+            m_model->announceRows();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
         }
     }
-    m_model->appendRows(std::move(batch));
+    m_model->announceRows();
 }
 
 void Lib_FrmCons3::LeerAnchos()
@@ -458,8 +491,7 @@ void Lib_FrmCons3::prepararOpciones(const QString &titulo, bool checks)
 
 void Lib_FrmCons3::agregarOpcion(const QString &texto, bool checked)
 {
-    LookupListModel::Row row;
-    row.cells = {texto};
-    row.checked = checked;
-    m_model->appendRows({row});
+    const QString cells[] = {texto};
+    m_model->addRow(cells, checked);
+    m_model->announceRows();
 }

@@ -8,35 +8,35 @@ LookupListModel::LookupListModel(QObject *parent) : QAbstractTableModel(parent) 
 
 int LookupListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_announced;
 }
 
 int LookupListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_headers.size());
+    return parent.isValid() ? 0 : m_columns;
 }
 
 QVariant LookupListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_announced || index.column() >= m_columns)
         return {};
-    const Row &r = m_rows.at(index.row());
+    const RowState &s = state(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() < r.cells.size() ? r.cells.at(index.column()) : QString();
+        return at(index.row(), index.column()).toString();
     case Qt::CheckStateRole:
         if (m_checkable && index.column() == 0)
-            return r.checked ? Qt::Checked : Qt::Unchecked;
+            return (s.flags & Checked) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::FontRole:
-        if (r.bold) {
+        if (s.flags & Bold) {
             QFont f;
             f.setBold(true);
             return f;
         }
         return {};
     case Qt::ForegroundRole:
-        return r.color.isValid() ? QVariant(r.color) : QVariant();
+        return (s.flags & Coloured) ? QVariant(QColor::fromRgba(s.color)) : QVariant();
     default:
         return {};
     }
@@ -69,33 +69,50 @@ Qt::ItemFlags LookupListModel::flags(const QModelIndex &index) const
 
 void LookupListModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= m_headers.size() || m_rows.size() < 2)
+    announceRows();
+    const int n = storedRows();
+    if (column < 0 || column >= m_columns || n < 2)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QVector<int> perm(m_rows.size());
-    std::iota(perm.begin(), perm.end(), 0);
-    // Case-folded keys once per row: comparing them is far cheaper than folding on every comparison.
-    QVector<QString> keys;
-    keys.reserve(m_rows.size());
-    for (const Row &r : m_rows)
-        keys.append(column < r.cells.size() ? r.cells.at(column).toCaseFolded() : QString());
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-        return order == Qt::AscendingOrder ? keys.at(a) < keys.at(b) : keys.at(b) < keys.at(a);
-    });
-    QVector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    QVector<int> newPos(m_rows.size());
-    for (int i = 0; i < perm.size(); ++i) {
-        sorted.append(std::move(m_rows[perm[i]]));
-        newPos[perm[i]] = i;
+    // The sort compares case-folded texts computed once per row. They are the search keys of the
+    // column unless a cell has blanks around it, which count in the order but not in a search.
+    const LookupListModelKeys &searchable = searchKeys(column);
+    const bool padded = searchable.padded;
+    std::vector<int> rows;
+    if (padded) {
+        LookupListModelKeys untrimmed;
+        for (int r = 0; r < n; ++r)
+            untrimmed.append(at(r, column));
+        rows = untrimmed.sortedRows(order);
+    } else {
+        rows = searchable.sortedRows(order);
     }
-    m_rows = std::move(sorted);
+
+    // The rows stay where they are; the list order and the search keys follow the sort.
+    QVector<int> sorted(n);
+    for (int i = 0; i < n; ++i)
+        sorted[i] = m_order.at(rows[size_t(i)]);
+    for (LookupListModelKeys &k : m_keys) {
+        if (k.size() == n && !k.stale)
+            k.reorder(rows);
+        else
+            k = LookupListModelKeys(); // built again, in the new order, when next needed
+    }
+    m_sortedBy = padded ? -1 : column;
+    m_sortedOrder = order;
+
     const QModelIndexList old = persistentIndexList();
-    QModelIndexList moved;
-    moved.reserve(old.size());
-    for (const QModelIndex &i : old)
-        moved.append(index(newPos.value(i.row()), i.column()));
-    changePersistentIndexList(old, moved);
+    if (!old.isEmpty()) {
+        QVector<int> newPos(n);
+        for (int i = 0; i < n; ++i)
+            newPos[rows[size_t(i)]] = i;
+        QModelIndexList moved;
+        moved.reserve(old.size());
+        for (const QModelIndex &i : old)
+            moved.append(index(newPos.value(i.row()), i.column()));
+        changePersistentIndexList(old, moved);
+    }
+    m_order = std::move(sorted);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -103,7 +120,13 @@ void LookupListModel::reset(const QStringList &headers)
 {
     beginResetModel();
     m_headers = headers;
-    m_rows.clear();
+    m_columns = int(headers.size());
+    m_text.clear();
+    m_spans.clear();
+    m_state.clear();
+    m_order.clear();
+    m_announced = 0;
+    forgetKeys();
     endResetModel();
 }
 
@@ -112,25 +135,71 @@ void LookupListModel::setHeaders(const QStringList &headers)
     reset(headers);
 }
 
-void LookupListModel::appendRows(QVector<Row> rows)
+void LookupListModel::appendRows(const QVector<Row> &rows)
 {
-    if (rows.isEmpty())
+    for (const Row &r : rows) {
+        addRow(std::span<const QString>(r.cells.data(), size_t(r.cells.size())), r.checked, r.bold, r.color);
+    }
+    announceRows();
+}
+
+void LookupListModel::appendText(QStringView text)
+{
+    const qsizetype start = m_text.size();
+    m_text.resize(start + text.size());
+    std::copy_n(text.utf16(), text.size(), m_text.data() + start);
+    m_spans.append({start, text.size()});
+}
+
+void LookupListModel::addRow(std::span<const QString> cells, bool checked, bool bold, const QColor &color)
+{
+    for (int c = 0; c < m_columns; ++c)
+        appendText(c < int(cells.size()) ? QStringView(cells[size_t(c)]) : QStringView());
+    RowState s;
+    s.flags = quint8((checked ? Checked : 0) | (bold ? Bold : 0) | (color.isValid() ? Coloured : 0));
+    s.color = color.isValid() ? color.rgba() : 0;
+    m_order.append(int(m_state.size()));
+    m_state.append(s);
+    m_sortedBy = -1;
+    // The first column is the one searched unless the person picks another: its keys are made
+    // while its text is at hand.
+    if (m_columns > 0) {
+        if (m_keys.empty())
+            m_keys.resize(size_t(m_columns));
+        LookupListModelKeys &keys = m_keys.front();
+        if (!keys.stale && keys.size() == storedRows() - 1)
+            appendKey(keys, m_spans.at(m_spans.size() - m_columns));
+    }
+}
+
+void LookupListModel::announceRows()
+{
+    const int n = storedRows();
+    if (n == m_announced)
         return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    if (m_rows.isEmpty())
-        m_rows = std::move(rows);
-    else
-        m_rows.append(std::move(rows));
+    beginInsertRows({}, m_announced, n - 1);
+    m_announced = n;
     endInsertRows();
 }
 
 void LookupListModel::clearRows()
 {
-    if (m_rows.isEmpty())
+    if (m_state.isEmpty())
         return;
     beginResetModel();
-    m_rows.clear();
+    m_text.clear();
+    m_spans.clear();
+    m_state.clear();
+    m_order.clear();
+    m_announced = 0;
+    forgetKeys();
     endResetModel();
+}
+
+void LookupListModel::forgetKeys()
+{
+    m_keys.clear();
+    m_sortedBy = -1;
 }
 
 void LookupListModel::setCheckable(bool on)
@@ -138,49 +207,72 @@ void LookupListModel::setCheckable(bool on)
     if (m_checkable == on)
         return;
     m_checkable = on;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::CheckStateRole});
+    emitChecksChanged();
+}
+
+LookupListModel::Row LookupListModel::row(int r) const
+{
+    Row out;
+    out.cells.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c)
+        out.cells.append(at(r, c).toString());
+    const RowState &s = state(r);
+    out.checked = s.flags & Checked;
+    out.bold = s.flags & Bold;
+    if (s.flags & Coloured)
+        out.color = QColor::fromRgba(s.color);
+    return out;
 }
 
 QString LookupListModel::cell(int r, int c) const
 {
-    const auto &cells = m_rows.at(r).cells;
-    return c >= 0 && c < cells.size() ? cells.at(c) : QString();
+    return r >= 0 && r < storedRows() && c >= 0 && c < m_columns ? at(r, c).toString() : QString();
 }
 
 void LookupListModel::setCell(int r, int c, const QString &text)
 {
-    auto &cells = m_rows[r].cells;
-    if (c < 0 || c >= m_headers.size())
+    if (r < 0 || r >= storedRows() || c < 0 || c >= m_columns)
         return;
-    if (cells.size() <= c)
-        cells.resize(c + 1);
-    cells[c] = text;
-    emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
+    // The new text goes at the end of the buffer; the old one stays unused there.
+    const qsizetype slot = qsizetype(m_order.at(r)) * m_columns + c;
+    appendText(text);
+    m_spans[slot] = m_spans.takeLast();
+    if (size_t(c) < m_keys.size())
+        m_keys[size_t(c)].stale = true;
+    if (c == m_sortedBy)
+        m_sortedBy = -1;
+    if (r < m_announced)
+        emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
 }
 
 void LookupListModel::setChecked(int r, bool on)
 {
-    if (m_rows.at(r).checked == on)
+    quint8 &flags = state(r).flags;
+    if (bool(flags & Checked) == on)
         return;
-    m_rows[r].checked = on;
-    emit dataChanged(index(r, 0), index(r, 0), {Qt::CheckStateRole});
+    flags = quint8(on ? flags | Checked : flags & ~Checked);
+    if (r < m_announced)
+        emit dataChanged(index(r, 0), index(r, 0), {Qt::CheckStateRole});
 }
 
 void LookupListModel::setAllChecked(bool on)
 {
-    for (Row &r : m_rows)
-        r.checked = on;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::CheckStateRole});
+    for (RowState &s : m_state)
+        s.flags = quint8(on ? s.flags | Checked : s.flags & ~Checked);
+    emitChecksChanged();
 }
 
 void LookupListModel::invertChecks()
 {
-    for (Row &r : m_rows)
-        r.checked = !r.checked;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::CheckStateRole});
+    for (RowState &s : m_state)
+        s.flags ^= Checked;
+    emitChecksChanged();
+}
+
+void LookupListModel::emitChecksChanged()
+{
+    if (m_announced > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_announced - 1, 0), {Qt::CheckStateRole});
 }
 
 int LookupListModel::IndiceColumna(const QString &columna) const
@@ -192,40 +284,62 @@ int LookupListModel::IndiceColumna(const QString &columna) const
     return 0;
 }
 
-namespace {
-
-// Prefix test without regard to case, with a quick path for plain ASCII characters.
-bool startsWithNoCase(QStringView cell, QStringView wanted)
+const LookupListModelKeys &LookupListModel::searchKeys(int column) const
 {
-    if (cell.size() < wanted.size())
-        return false;
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        const char16_t a = cell[i].unicode();
-        const char16_t b = wanted[i].unicode();
-        if (a == b)
-            continue;
-        if (a < 128 && b < 128) {
-            if ((a | 0x20) != (b | 0x20) || !QChar::isLetter(a))
-                return false;
-            continue;
-        }
-        if (QChar::toCaseFolded(a) != QChar::toCaseFolded(b))
-            return false;
+    if (m_keys.size() < size_t(m_columns))
+        m_keys.resize(size_t(m_columns));
+    LookupListModelKeys &keys = m_keys[size_t(column)];
+    if (keys.stale)
+        keys = LookupListModelKeys();
+    const int n = storedRows();
+    if (keys.size() == 0 && n > 0) {
+        // Built in the order the rows were read, where their texts lie one after another, then
+        // put in list order: reading the texts in a sorted list's order would jump about memory.
+        keys.reserve(n, m_text.size() / qMax(1, m_columns) + 64);
+        for (int stored = 0; stored < n; ++stored)
+            appendKey(keys, m_spans.at(qsizetype(stored) * m_columns + column));
+        keys.reorder(std::vector<int>(m_order.cbegin(), m_order.cend()));
     }
-    return true;
+    for (int r = keys.size(); r < n; ++r)
+        appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
+    return keys;
 }
 
-} // namespace
+void LookupListModel::appendKey(LookupListModelKeys &keys, const Span &cell) const
+{
+    const QStringView text(m_text.constData() + cell.start, cell.length);
+    const QStringView trimmed = text.trimmed();
+    keys.padded = keys.padded || trimmed.size() != text.size();
+    keys.append(trimmed);
+}
 
 int LookupListModel::findPrefix(int column, const QString &text) const
 {
-    const QString wanted = text.trimmed();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const auto &cells = m_rows.at(r).cells;
-        const QString cellText = column < cells.size() ? cells.at(column) : QString();
-        // Cells of the first column are stored trimmed; others may carry blanks around them.
-        if (startsWithNoCase(QStringView(cellText).trimmed(), wanted))
-            return r;
+    const std::u16string wanted = LookupListModelKeys::folded(QStringView(text).trimmed());
+    const int n = m_announced;
+    if (n == 0)
+        return -1;
+    if (column < 0 || column >= m_columns)
+        return wanted.empty() ? 0 : -1; // a missing cell reads as empty text
+    const LookupListModelKeys &keys = searchKeys(column);
+    if (column == m_sortedBy) {
+        // Rows starting with the text stand together in a sorted list: find the first of them.
+        int low = 0, high = n;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            const std::u16string_view k = keys.key(mid);
+            const bool before = m_sortedOrder == Qt::AscendingOrder
+                                    ? k.compare(wanted) < 0
+                                    : k.compare(wanted) > 0 && !LookupListModelKeys::startsWith(k, wanted);
+            if (before)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low < n && LookupListModelKeys::startsWith(keys.key(low), wanted) ? low : -1;
     }
+    for (int r = 0; r < n; ++r)
+        if (LookupListModelKeys::startsWith(keys.key(r), wanted))
+            return r;
     return -1;
 }

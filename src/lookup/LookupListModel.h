@@ -1,17 +1,25 @@
 #pragma once
 
+#include "LookupListModelKeys.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
 #include <QVector>
+#include <span>
+#include <vector>
 
 // The rows of a lookup list: texts per column, a check mark, and the stock colour of article rows.
-// Rows are plain values in one vector, so a list of many thousands of rows loads and sorts quickly.
+// The texts of all cells live in one buffer, so a list of many thousands of rows loads without an
+// allocation per row, and a sort only reorders a list of row numbers. Each searched
+// column keeps its cells trimmed and case-folded beside them, so a type-ahead search compares plain
+// text, and a search over the column the list is sorted by is a binary search.
 class LookupListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
+    // One row as a value: for small lists (option pickers) and for reading a row back.
     struct Row {
         QVector<QString> cells;
         bool checked = false;
@@ -27,22 +35,29 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Stable: rows with equal texts (case ignored) keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Empties the list and sets its column headers.
     void reset(const QStringList &headers);
     void setHeaders(const QStringList &headers);
     QStringList headers() const { return m_headers; }
-    void appendRows(QVector<Row> rows);
+    void appendRows(const QVector<Row> &rows);
     void clearRows();
+
+    // Loading many rows: addRow copies the cells of one row (missing cells are empty, extra ones
+    // dropped) without telling the views; announceRows tells them about every
+    // row added since the last announcement. Until then the views do not see those rows.
+    void addRow(std::span<const QString> cells, bool checked = false, bool bold = false, const QColor &color = {});
+    void announceRows();
 
     void setCheckable(bool on);
     bool checkable() const { return m_checkable; }
 
-    const Row &row(int r) const { return m_rows.at(r); }
+    Row row(int r) const;
     QString cell(int r, int c) const;
     void setCell(int r, int c, const QString &text);
-    bool isChecked(int r) const { return m_rows.at(r).checked; }
+    bool isChecked(int r) const { return state(r).flags & Checked; }
     void setChecked(int r, bool on);
     void setAllChecked(bool on);
     void invertChecks();
@@ -54,7 +69,45 @@ public:
     int findPrefix(int column, const QString &text) const;
 
 private:
+    enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
+    struct RowState {
+        QRgb color = 0;
+        quint8 flags = 0;
+    };
+    int storedRows() const { return int(m_state.size()); }
+    struct Span {
+        qsizetype start;
+        qsizetype length;
+    };
+    // The cell of list row r: rows stay where they were read, the list order only points at them.
+    QStringView at(int r, int c) const
+    {
+        const Span &s = m_spans.at(qsizetype(m_order.at(r)) * m_columns + c);
+        return QStringView(m_text.constData() + s.start, s.length);
+    }
+    void appendText(QStringView text);
+    RowState &state(int r) { return m_state[m_order.at(r)]; }
+    const RowState &state(int r) const { return m_state.at(m_order.at(r)); }
+    // Brings the search keys of `column` up to every row.
+    const LookupListModelKeys &searchKeys(int column) const;
+    // Adds the search key of a cell.
+    void appendKey(LookupListModelKeys &keys, const Span &cell) const;
+    void forgetKeys();
+    void emitChecksChanged();
+
     QStringList m_headers;
-    QVector<Row> m_rows;
+    int m_columns = 0;
+    // The texts of all cells one after another, so that many rows cost no allocation each. Qt's
+    // containers grow these plain values in place (realloc), without copying them to new memory.
+    QList<char16_t> m_text;
+    QList<Span> m_spans; // row after row as read, m_columns cells each
+    QVector<RowState> m_state; // one per row as read
+    QVector<int> m_order;      // list row -> row as read
+    int m_announced = 0;       // rows the views know of
     bool m_checkable = false;
+    // Built on the first search of a column (or its first sort) and kept in list order.
+    mutable std::vector<LookupListModelKeys> m_keys;
+    // The column the rows are sorted by while a search may rely on it; -1 otherwise.
+    int m_sortedBy = -1;
+    Qt::SortOrder m_sortedOrder = Qt::AscendingOrder;
 };

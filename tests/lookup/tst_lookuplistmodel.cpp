@@ -62,6 +62,76 @@ private slots:
         QCOMPARE(m.findPrefix(column, text), found);
     }
 
+    void sortKeepsOrderOfEqualTexts_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder);
+        QTest::newRow("descending") << int(Qt::DescendingOrder);
+    }
+    void sortKeepsOrderOfEqualTexts()
+    {
+        QFETCH(int, order);
+        LookupListModel m;
+        m.reset({QStringLiteral("NOMBRE"), QStringLiteral("N")});
+        m.appendRows({row({"pera", "1"}), row({"Ñandú", "2"}), row({"PERA", "3"}), row({"ñandú", "4"}),
+                      row({"Pera", "5"}), row({"manzana", "6"})});
+        m.sort(0, Qt::SortOrder(order));
+        QStringList got;
+        for (int r = 0; r < m.rowCount(); ++r)
+            got << m.cell(r, 1);
+        // Equal texts, case ignored, stay in the order they were read in, either way round.
+        QCOMPARE(got, order == Qt::AscendingOrder ? QStringList({"6", "1", "3", "5", "2", "4"})
+                                                  : QStringList({"2", "4", "1", "3", "5", "6"}));
+    }
+
+    // The search of a sorted column takes a shortcut; whatever the list's state, it must find
+    // the same row as reading the list from the top would.
+    void prefixSearchAgreesWithReadingFromTheTop()
+    {
+        static const char *const words[] = {"alfa", "Alfa ", " alfil", "ALFOMBRA", "beta", "Bet", "be", "",
+                                            "ñu", "Ñandú", "nandu", "zeta", "  ", "a", "Zapato", "10", " 9"};
+        static const char *const prefixes[] = {"", "a", "al", "ALF", "alfa", "alfa ", "alfaz", "b", "bet", "beta",
+                                               "betas", "ñ", "Ña", "n", "z", "zz", "1", "9", " 9", "~", "0"};
+        LookupListModel m;
+        m.reset({QStringLiteral("A"), QStringLiteral("B")});
+        QVector<LookupListModel::Row> rows;
+        for (int i = 0; i < 60; ++i) {
+            LookupListModel::Row r;
+            r.cells = {QString::fromUtf8(words[(i * 7) % 17]), QString::fromUtf8(words[(i * 5 + 3) % 17]).trimmed()};
+            rows.append(r);
+        }
+        m.appendRows(rows);
+        const auto reference = [&m](int column, const QString &text) {
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.cell(r, column).trimmed().startsWith(text.trimmed(), Qt::CaseInsensitive))
+                    return r;
+            return -1;
+        };
+        const auto check = [&](const char *state) {
+            for (int column = 0; column < 2; ++column)
+                for (const char *p : prefixes) {
+                    const QString text = QString::fromUtf8(p);
+                    if (m.findPrefix(column, text) != reference(column, text))
+                        QFAIL(qPrintable(QStringLiteral("%1: column %2, \"%3\"").arg(QLatin1String(state)).arg(column).arg(text)));
+                }
+        };
+        check("as read");
+        m.sort(1, Qt::AscendingOrder);
+        check("second column ascending");
+        m.sort(1, Qt::DescendingOrder);
+        check("second column descending");
+        m.sort(0, Qt::AscendingOrder);
+        check("first column, blanks around some cells");
+        m.setCell(0, 1, QStringLiteral("Zz"));
+        m.setCell(5, 1, QStringLiteral("a"));
+        check("cells changed");
+        m.sort(1, Qt::AscendingOrder);
+        m.setCell(3, 1, QStringLiteral("0"));
+        check("sorted column changed");
+        m.appendRows({row({"aaa", "aaa"})});
+        check("row added after the sort");
+    }
+
     void widthsFileRoundTrip()
     {
         QTemporaryDir dir;
