@@ -11,34 +11,57 @@ QString text(const Recordset &rs, const char *field)
     return TkFunctions::NullToEmpty(rs.value(QLatin1String(field)));
 }
 
-// HORASOLICITUD may hold the time alone; the request's date then comes from FECHASOLICITUD, so
-// the list sorts by the moment of the request.
-QDateTime requestMoment(const Recordset &rs)
+QString text(const Recordset &rs, int index)
 {
-    QDateTime moment = RequestListModel::dateKey(rs.value(QStringLiteral("HORASOLICITUD")));
-    const QDateTime day = RequestListModel::dateKey(rs.value(QStringLiteral("FECHASOLICITUD")));
-    if (!moment.isValid())
-        return day;
-    if (moment.date() == QDate(1899, 12, 30) && day.isValid())
-        moment.setDate(day.date());
-    return moment;
+    return index < 0 ? QString() : TkFunctions::NullToEmpty(rs.value(index));
+}
+
+QVariant valueAt(const Recordset &rs, int index)
+{
+    return index < 0 ? QVariant() : rs.value(index);
 }
 
 } // namespace
 
+DbRequestStore::ListColumns::ListColumns(const Recordset &rs)
+    : id(rs.fieldIndex(QStringLiteral("ID"))), autorizado(rs.fieldIndex(QStringLiteral("AUTORIZADO"))),
+      horaSolicitud(rs.fieldIndex(QStringLiteral("HORASOLICITUD"))),
+      fechaSolicitud(rs.fieldIndex(QStringLiteral("FECHASOLICITUD"))), motivo(rs.fieldIndex(QStringLiteral("MOTIVO"))),
+      tc(rs.fieldIndex(QStringLiteral("TC"))), idComprobante(rs.fieldIndex(QStringLiteral("IdComprobante"))),
+      usuario(rs.fieldIndex(QStringLiteral("USUARIO"))), hora(rs.fieldIndex(QStringLiteral("Hora"))),
+      cuenta(rs.fieldIndex(QStringLiteral("CUENTA"))), nombre(rs.fieldIndex(QStringLiteral("nombre")))
+{
+}
+
 RequestRow DbRequestStore::rowFrom(const Recordset &rs)
 {
+    return rowFrom(rs, ListColumns(rs));
+}
+
+RequestRow DbRequestStore::rowFrom(const Recordset &rs, const ListColumns &c)
+{
     RequestRow r;
-    r.id = rs.value(QStringLiteral("ID")).toInt();
-    r.aut = rs.value(QStringLiteral("AUTORIZADO")).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
-    r.fechaHora = RequestListModel::displayText(rs.value(QStringLiteral("HORASOLICITUD")));
-    r.fechaHoraKey = requestMoment(rs);
-    r.motivo = text(rs, "MOTIVO");
-    r.comprobante = text(rs, "TC") + QLatin1Char(' ') + text(rs, "IdComprobante");
-    r.usuario = text(rs, "USUARIO");
-    r.fechaAut = RequestListModel::displayText(rs.value(QStringLiteral("Hora")));
-    r.fechaAutKey = RequestListModel::dateKey(rs.value(QStringLiteral("Hora")));
-    r.cuenta = text(rs, "CUENTA") + QLatin1Char(' ') + text(rs, "nombre");
+    r.id = valueAt(rs, c.id).toInt();
+    r.aut = valueAt(rs, c.autorizado).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
+    const QVariant horaSolicitud = valueAt(rs, c.horaSolicitud);
+    r.fechaHora = RequestListModel::displayText(horaSolicitud);
+    // HORASOLICITUD may hold the time alone; the request's date then comes from FECHASOLICITUD, so
+    // the list sorts by the moment of the request.
+    r.fechaHoraKey = RequestListModel::dateKey(horaSolicitud);
+    if (!r.fechaHoraKey.isValid() || r.fechaHoraKey.date() == QDate(1899, 12, 30)) {
+        const QDateTime day = RequestListModel::dateKey(valueAt(rs, c.fechaSolicitud));
+        if (!r.fechaHoraKey.isValid())
+            r.fechaHoraKey = day;
+        else if (day.isValid())
+            r.fechaHoraKey.setDate(day.date());
+    }
+    r.motivo = text(rs, c.motivo);
+    r.comprobante = text(rs, c.tc) + QLatin1Char(' ') + text(rs, c.idComprobante);
+    r.usuario = text(rs, c.usuario);
+    const QVariant hora = valueAt(rs, c.hora);
+    r.fechaAut = RequestListModel::displayText(hora);
+    r.fechaAutKey = RequestListModel::dateKey(hora);
+    r.cuenta = text(rs, c.cuenta) + QLatin1Char(' ') + text(rs, c.nombre);
     return r;
 }
 
@@ -50,8 +73,9 @@ QVector<RequestRow> DbRequestStore::load(const RequestFilter &filter)
     Recordset rs;
     QString sql = RequestQuery::listStatement(filter);
     steps.run([&] { m_db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
+    const ListColumns columns = rs.isOpen() ? ListColumns(rs) : ListColumns();
     while (!steps.hasLeft() && rs.isOpen() && !rs.eof()) {
-        steps.run([&] { rows.append(rowFrom(rs)); });
+        steps.run([&] { rows.append(rowFrom(rs, columns)); });
         steps.run([&] { rs.moveNext(); });
     }
     m_db.CierraRecordset(rs);

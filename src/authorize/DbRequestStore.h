@@ -19,8 +19,16 @@ public:
     // poll that nobody asked for must not ask the operator anything (see the .cpp).
     std::optional<PendingSummary> pendingSummary(const RequestFilter &filter, qint32 sinceId) override;
 
+    // Positions of the list's columns in the list statement's result, found once per load.
+    struct ListColumns {
+        ListColumns() = default;
+        explicit ListColumns(const Recordset &rs);
+        int id = -1, autorizado = -1, horaSolicitud = -1, fechaSolicitud = -1, motivo = -1, tc = -1,
+            idComprobante = -1, usuario = -1, hora = -1, cuenta = -1, nombre = -1;
+    };
     // One list row from the current row of the list statement.
     static RequestRow rowFrom(const Recordset &rs);
+    static RequestRow rowFrom(const Recordset &rs, const ListColumns &columns);
 
 private:
     DB_Dll &m_db;

@@ -31,8 +31,9 @@ QString RequestListModel::displayText(const QVariant &value)
             return dt.time().toString(QStringLiteral("HH:mm:ss"));
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        // The suite's date-and-time pattern; it fits the column's width.
-        return DatePatterns::format(dt, FormatoFechaHora());
+        // The suite's date-and-time pattern ("dd/mm/yy hh:mm"); it fits the column's width.
+        static const QString pattern = DatePatterns::qtPattern(FormatoFechaHora());
+        return dt.toString(pattern);
     }
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -41,11 +42,15 @@ QString RequestListModel::displayText(const QVariant &value)
 
 QDateTime RequestListModel::dateKey(const QVariant &value)
 {
+    if (value.isNull() || !value.isValid())
+        return {};
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
     for (const char *format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
                                "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "HH:mm:ss", "HH:mm"}) {
         QDateTime dt = QDateTime::fromString(text, QLatin1String(format));

@@ -6,7 +6,7 @@ QString FormatoHora() { return QStringLiteral("hh:mm"); }
 
 namespace DatePatterns {
 
-QString format(const QDateTime &moment, const QString &pattern)
+QString qtPattern(const QString &pattern)
 {
     // Translate to Qt's language: an "mm" right after an hour field means minutes.
     QString qt;
@@ -41,7 +41,12 @@ QString format(const QDateTime &moment, const QString &pattern)
             ++i;
         }
     }
-    return moment.toString(qt);
+    return qt;
+}
+
+QString format(const QDateTime &moment, const QString &pattern)
+{
+    return moment.toString(qtPattern(pattern));
 }
 
 QString now()

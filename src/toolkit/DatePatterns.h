@@ -10,6 +10,8 @@ QString FormatoFecha();
 QString FormatoHora();
 
 namespace DatePatterns {
+// One of the suite's patterns in Qt's pattern language, for formatting many values.
+QString qtPattern(const QString &pattern);
 // Formats a moment with one of the suite's patterns.
 QString format(const QDateTime &moment, const QString &pattern);
 // The present moment as the suite writes it into a table: FormatoFecha + " " + FormatoHora.
