@@ -13,9 +13,14 @@ qsizetype findWord(const QList<SqlNode> &nodes, qsizetype from, const char *word
     return -1;
 }
 
-QString textOf(const QList<SqlNode> &nodes, qsizetype from, qsizetype to = -1)
+// The nodes' text without their comments: the rewrite puts more text after each piece, and a
+// "--" comment ending a piece would swallow it (the guard, or a whole WHERE).
+QString textOf(const QList<SqlNode> &nodes, qsizetype from = 0, qsizetype to = -1)
 {
-    return SqlNode::text(nodes.mid(from, to < 0 ? -1 : to - from)).trimmed();
+    QString text;
+    for (const SqlNode &node : nodes.mid(from, to < 0 ? -1 : to - from))
+        text += node.isTrivia() && node.token.type == SqlToken::Comment ? u" "_qs : node.text();
+    return text.trimmed();
 }
 
 } // namespace
@@ -53,7 +58,7 @@ QString SqlConditional::rewrite(const QList<SqlToken> &statement)
         const qsizetype row = SqlNode::nextSignificant(nodes, values);
         if (row < 0 || !nodes[row].isGroup() || SqlNode::nextSignificant(nodes, row) >= 0)
             return {}; // several rows
-        return textOf(nodes, body, values) + u" SELECT "_qs + SqlNode::text(nodes[row].children).trimmed()
+        return textOf(nodes, body, values) + u" SELECT "_qs + textOf(nodes[row].children)
                + u" WHERE "_qs + guard;
     }
     const qsizetype select = findWord(nodes, body, "SELECT");

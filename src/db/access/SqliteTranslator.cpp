@@ -153,10 +153,16 @@ bool SqliteTranslator::isKeyword(const QString &upperCaseWord)
 
 QString SqliteTranslator::bracketToQuoted(const QString &bracketName)
 {
-    QString inner = bracketName.mid(1, bracketName.endsWith(u']') ? bracketName.size() - 2 : -1);
+    // Closed when it ends in an odd run of "]" ("]]" inside stands for one).
+    qsizetype run = 0;
+    while (run < bracketName.size() - 1 && bracketName.at(bracketName.size() - 1 - run) == u']')
+        ++run;
+    const bool closed = run % 2 == 1;
+    QString inner = bracketName.mid(1, closed ? bracketName.size() - 2 : -1);
     inner.replace(QLatin1String("]]"), QLatin1String("]"));
     inner.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + inner + u'"';
+    // An unclosed name stays unclosed, so that the engine refuses it as SQL Server would.
+    return u'"' + inner + (closed ? u"\""_qs : QString());
 }
 
 QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
@@ -327,15 +333,26 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
             break;
         }
         case SqlToken::BracketName:
-            items.append({SqlItem::Primary, bracketToQuoted(token.text)});
+        case SqlToken::QuotedName: {
+            // [a][b] is a name and its alias; written "a""b" it would be one name.
+            const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'"');
+            items.append({SqlItem::Primary, (afterQuote ? u" "_qs : QString())
+                                                + (token.type == SqlToken::BracketName ? bracketToQuoted(token.text)
+                                                                                       : token.text)});
             break;
-        case SqlToken::QuotedName:
+        }
         case SqlToken::Number:
             items.append({SqlItem::Primary, token.text});
             break;
         case SqlToken::Text:
-            items.append({SqlItem::Primary, token.text.startsWith(u'\'') ? token.text : token.text.mid(1),
-                          true});
+            if (token.text.startsWith(u'\'')) {
+                items.append({SqlItem::Primary, token.text, true});
+            } else {
+                // N'x' loses its N; a blank keeps it apart from a text just before it, which it
+                // would otherwise join as a doubled quote ('a'N'b' is not 'a''b').
+                const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
+                items.append({SqlItem::Primary, (afterQuote ? u" "_qs : QString()) + token.text.mid(1), true});
+            }
             break;
         case SqlToken::Operator:
             if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))

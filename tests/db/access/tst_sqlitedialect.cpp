@@ -86,6 +86,10 @@ void TestSqliteDialect::translate_data()
                                      << u"select \"Mi \"\"col\"\"\", \"a]b\", t.\"Fecha Alta\" from \"MA_CUENTAS\" t"_qs;
     QTest::newRow("unicode text prefix") << u"select * from t where a = N'ñu' and b = 'N''x'"_qs
                                          << u"select * from t where a = 'ñu' and b = 'N''x'"_qs;
+    QTest::newRow("unicode text right after a text") << u"select 'a'N'b', 'c' + N'd'"_qs
+                                                     << u"select 'a' 'b', 'c' || 'd'"_qs;
+    QTest::newRow("name right after a name") << u"select [a][b], [c]\"d\" from t"_qs
+                                             << u"select \"a\" \"b\", \"c\" \"d\" from t"_qs;
 
     // Table hints and owners
     QTest::newRow("hint before join") << u"SELECT A FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave"_qs
@@ -183,6 +187,17 @@ void TestSqliteDialect::translateBatch_data()
            "IF 1=1 INSERT INTO T VALUES (1), (2)\nSELECT 1"_qs
         << QStringList{u"IF 1=1 BEGIN INSERT INTO T VALUES(1) INSERT INTO T VALUES(2) END ELSE DELETE FROM T"_qs,
                        u"IF 1=1 INSERT INTO T VALUES (1), (2)"_qs, u"SELECT 1"_qs};
+    // A "--" comment where the guard or the WHERE is joined on must not swallow them: the
+    // statement would run on every row.
+    QTest::newRow("if with line comments")
+        << u"IF EXISTS (SELECT 1 FROM T WHERE a = 'x') DELETE FROM T -- old rows\nWHERE d < 5\n"
+           "IF EXISTS (SELECT 1 FROM T) -- when present\nUPDATE T SET b = 1\n"
+           "IF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T (a) VALUES (1 -- one\n)\n"
+           "IF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T (a) SELECT a FROM U -- from U\n"_qs
+        << QStringList{u"DELETE FROM T WHERE (d < 5) AND (EXISTS (SELECT 1 FROM T WHERE a = 'x'))"_qs,
+                       u"UPDATE T SET b = 1 WHERE (EXISTS (SELECT 1 FROM T))"_qs,
+                       u"INSERT INTO T (a) SELECT 1 WHERE (NOT EXISTS (SELECT 1 FROM T))"_qs,
+                       u"INSERT INTO T (a) SELECT * FROM (SELECT a FROM U) AS kv_if WHERE (NOT EXISTS (SELECT 1 FROM T))"_qs};
     QTest::newRow("comment holding go") << u"select 3 -- GO\nselect 4"_qs
                                         << QStringList{u"select 3 -- GO"_qs, u"select 4"_qs};
     QTest::newRow("only switches and comments") << u"SET DATEFORMAT dmy\n-- nothing\nGO"_qs << QStringList{};
