@@ -72,6 +72,7 @@ void SqliteCursor::describe()
         m_fields.append(f);
         m_kinds.append(t.kind);
     }
+    m_caches.resize(n);
     if (!singleTable || table.isEmpty())
         return;
     m_baseTable = table;
@@ -138,7 +139,7 @@ QVariant SqliteCursor::value(int column) const
         return column >= 0 && column < m_current.size() ? m_current.at(column) : QVariant();
     if (m_state != State::OnRow || column < 0 || column >= m_kinds.size())
         return {};
-    return SqliteCursorTypes::value(m_statement, column, m_kinds.at(column));
+    return SqliteCursorTypes::value(m_statement, column, m_kinds.at(column), &m_caches[column]);
 }
 
 QVector<QVariant> SqliteCursor::currentRow() const

@@ -48,6 +48,8 @@ private:
     QList<SqliteCursor *> *m_live = nullptr;
     QList<FieldInfo> m_fields;
     QVector<SqliteCursorTypes::ValueKind> m_kinds;
+    // Storage the streamed values of each column reuse (see ColumnCache).
+    mutable QVector<SqliteCursorTypes::ColumnCache> m_caches;
     QString m_baseTable;
     enum class State { BeforeFirst, FirstPending, OnRow, Done } m_state = State::BeforeFirst;
     bool m_spilled = false;

@@ -45,43 +45,76 @@ bool digits(const char *p, int n, int &out)
     return true;
 }
 
-bool parseDate(const char *p, int len, QDate &date)
+// The fields of a stored date or time, checked as QDate and QTime check them.
+struct Stamp {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+bool isLeap(int y)
 {
-    int y, m, d;
-    if (len < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4, y) || !digits(p + 5, 2, m) || !digits(p + 8, 2, d))
-        return false;
-    date = QDate(y, m, d);
-    return date.isValid();
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-bool parseTime(const char *p, int len, QTime &time)
+bool parseDate(const char *p, int len, Stamp &s)
 {
-    int h, mi, s = 0, ms = 0;
-    if (len < 5 || p[2] != ':' || !digits(p, 2, h) || !digits(p + 3, 2, mi))
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (len < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4, s.year) || !digits(p + 5, 2, s.month)
+        || !digits(p + 8, 2, s.day))
         return false;
-    if (len >= 8 && (p[5] != ':' || !digits(p + 6, 2, s)))
+    // Four digits cannot name a year before 1; the proleptic Gregorian calendar has no year 0.
+    if (s.year == 0 || s.month < 1 || s.month > 12 || s.day < 1)
+        return false;
+    return s.day <= monthDays[s.month - 1] + (s.month == 2 && isLeap(s.year));
+}
+
+bool parseTime(const char *p, int len, Stamp &s)
+{
+    s.second = s.msec = 0;
+    if (len < 5 || p[2] != ':' || !digits(p, 2, s.hour) || !digits(p + 3, 2, s.minute))
+        return false;
+    if (len >= 8 && (p[5] != ':' || !digits(p + 6, 2, s.second)))
         return false;
     if (len > 9 && p[8] == '.') {
         int n = 0;
         for (int i = 9; i < len && i < 12 && p[i] >= '0' && p[i] <= '9'; ++i, ++n)
-            ms = ms * 10 + (p[i] - '0');
+            s.msec = s.msec * 10 + (p[i] - '0');
         for (; n < 3; ++n)
-            ms *= 10;
+            s.msec *= 10;
     }
-    time = QTime(h, mi, s, ms);
-    return time.isValid();
+    return s.hour < 24 && s.minute < 60 && s.second < 60;
+}
+
+// Julian day of a valid proleptic Gregorian date (years 1 to 9999), as QDate counts them.
+qint64 julianDay(const Stamp &s)
+{
+    const int a = s.month <= 2 ? 1 : 0;
+    const qint64 y = qint64(s.year) + 4800 - a;
+    const int m = s.month + 12 * a - 3;
+    return s.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+QDate dateOf(const Stamp &s)
+{
+    return QDate(s.year, s.month, s.day);
+}
+
+QTime timeOf(const Stamp &s)
+{
+    return QTime(s.hour, s.minute, s.second, s.msec);
 }
 
 // A local date and time. Building a QDateTime in local time asks the C library for the zone on
 // every call, which dominated reading large results. The zone's offset is looked up once per day,
 // at its first and last minute; only a day on which the offset changes is looked up hour by hour.
-QDateTime localDateTime(const QDate &d, const QTime &t)
+QDateTime localDateTime(const Stamp &s, ColumnCache *cache)
 {
     thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
     thread_local int dayOffset = 0;
     thread_local bool dayChanges = false;
-    const qint64 day = d.toJulianDay();
+    const qint64 day = julianDay(s);
     if (day != lastDay) {
+        const QDate d = dateOf(s);
         const QDateTime first(d, QTime(0, 0), Qt::LocalTime);
         const QDateTime last(d, QTime(23, 59), Qt::LocalTime);
         lastDay = day;
@@ -89,27 +122,107 @@ QDateTime localDateTime(const QDate &d, const QTime &t)
         dayOffset = first.offsetFromUtc();
     }
     if (dayChanges)
-        return QDateTime(d, t, Qt::LocalTime); // the zone changes that day: let Qt resolve each time
-    return QDateTime(d, t, Qt::OffsetFromUTC, dayOffset);
+        return QDateTime(dateOf(s), timeOf(s), Qt::LocalTime); // the zone changes that day: let Qt resolve each time
+    if (!cache)
+        return QDateTime(dateOf(s), timeOf(s), Qt::OffsetFromUTC, dayOffset);
+    if (!cache->dateTime.isValid() || cache->offset != dayOffset) {
+        cache->dateTime = QDateTime(dateOf(s), timeOf(s), Qt::OffsetFromUTC, dayOffset);
+        cache->offset = dayOffset;
+        return cache->dateTime;
+    }
+    constexpr qint64 EpochDay = 2440588; // 1970-01-01
+    constexpr qint64 MsecsPerDay = 86400000;
+    const qint64 local = (day - EpochDay) * MsecsPerDay
+                         + ((s.hour * 60 + s.minute) * 60 + s.second) * 1000LL + s.msec;
+    cache->dateTime.setMSecsSinceEpoch(local - dayOffset * 1000LL);
+    return cache->dateTime;
 }
 
-QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind)
+// Decodes well-formed UTF-8 into out (room for len units). Returns the units written, or -1 at
+// anything unusual (bad or overlong bytes, surrogates, a byte order mark, noncharacters), which
+// the caller then leaves to QString::fromUtf8 so that such text reads exactly as Qt reads it.
+qsizetype decodeUtf8(const unsigned char *p, qsizetype len, char16_t *out)
+{
+    char16_t *o = out;
+    qsizetype i = 0;
+    while (i < len) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++i;
+            continue;
+        }
+        unsigned cp;
+        int extra;
+        if (c >= 0xC2 && c <= 0xDF) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            return -1;
+        }
+        if (len - i <= extra)
+            return -1;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned b = p[i + k];
+            if ((b & 0xC0) != 0x80)
+                return -1;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        i += extra + 1;
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF)
+            || (cp & 0xFFFE) == 0xFFFE)
+            return -1;
+        if (cp >= 0x10000) {
+            *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *o++ = char16_t(cp);
+        }
+    }
+    return o - out;
+}
+
+QString textOf(const char *p, int len, ColumnCache *cache)
+{
+    if (!cache || len == 0)
+        return QString::fromUtf8(p, len);
+    QString &text = cache->text;
+    // UTF-8 never takes fewer bytes than UTF-16 code units, so len units are always enough.
+    if (!text.isDetached() || text.capacity() < len) {
+        text = QString();
+        text.reserve(qMax(len, 32));
+    }
+    if (text.size() != len)
+        text.resize(len);
+    const qsizetype n =
+        decodeUtf8(reinterpret_cast<const unsigned char *>(p), len, reinterpret_cast<char16_t *>(text.data()));
+    if (n < 0)
+        text = QString::fromUtf8(p, len);
+    else if (n != len)
+        text.resize(n);
+    return text;
+}
+
+QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *cache)
 {
     const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
     const int len = sqlite3_column_bytes(st, column);
+    Stamp s;
     if (kind == ValueKind::Time) {
-        QTime t;
-        if (parseTime(p, len, t))
-            return t;
-    } else {
-        QDate d;
-        if (parseDate(p, len, d)) {
-            if (kind == ValueKind::Date)
-                return d;
-            QTime t(0, 0);
-            if (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, t)))
-                return localDateTime(d, t);
-        }
+        if (parseTime(p, len, s))
+            return timeOf(s);
+    } else if (parseDate(p, len, s)) {
+        if (kind == ValueKind::Date)
+            return dateOf(s);
+        if (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, s)))
+            return localDateTime(s, cache);
     }
     // Not a date the engine wrote: hand back the text rather than lose it.
     return QString::fromUtf8(p, len);
@@ -197,14 +310,14 @@ ColumnType fromStorageClass(int storageClass)
     }
 }
 
-QVariant value(sqlite3_stmt *st, int column, ValueKind kind)
+QVariant value(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *cache)
 {
     if (kind == ValueKind::Text) {
         // Text columns hold text (numbers written into them read as text); NULL gives no pointer.
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
         if (!p)
             return {};
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, column));
+        return textOf(p, sqlite3_column_bytes(st, column), cache);
     }
     const int storage = sqlite3_column_type(st, column);
     switch (storage) {
@@ -235,7 +348,7 @@ QVariant value(sqlite3_stmt *st, int column, ValueKind kind)
     case ValueKind::DateTime:
     case ValueKind::Date:
     case ValueKind::Time:
-        return dateValue(st, column, kind);
+        return dateValue(st, column, kind, cache);
     default: {
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
         return QString::fromUtf8(p, sqlite3_column_bytes(st, column));

@@ -2,6 +2,8 @@
 
 #include "AdoTypes.h"
 
+#include <QDateTime>
+#include <QString>
 #include <QVariant>
 
 struct sqlite3_stmt;
@@ -24,7 +26,18 @@ ColumnType fromDeclared(const char *declaredType);
 // For expressions without a declared type: by the SQLite storage class of a value.
 ColumnType fromStorageClass(int storageClass);
 
-QVariant value(sqlite3_stmt *statement, int column, ValueKind kind);
+// What a column keeps from row to row: the last text and date it handed out. Once the reader has
+// let go of a value its storage is refilled with the next row's, so a streamed read does not
+// allocate per value; a value the reader still holds is never touched (it is shared, and
+// refilling it would detach first).
+struct ColumnCache {
+    QString text;
+    QDateTime dateTime;
+    int offset = 0; // offsetFromUtc of dateTime
+};
+
+// Without a cache every value gets storage of its own.
+QVariant value(sqlite3_stmt *statement, int column, ValueKind kind, ColumnCache *cache = nullptr);
 
 // How dates are written into the database: ISO text that sorts as it reads.
 QString storageText(const QDateTime &value);

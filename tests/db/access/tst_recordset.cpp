@@ -70,6 +70,48 @@ private slots:
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.eof(); }), Failure::ObjectClosed);
     }
 
+    // Streamed values reuse their storage from row to row: a value the caller keeps must not
+    // change when the set moves on, and texts read as QString::fromUtf8 reads the stored bytes.
+    void streamedValuesStayAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("ascii") << QByteArray("7790000000001") << QByteArray("779");
+        QTest::newRow("spanish") << QByteArray("Año Ñandú pingüino") << QByteArray("ÁÉÍÓÚ ñ €");
+        QTest::newRow("astral") << QByteArray("caja \xF0\x9F\x93\xA6 azul") << QByteArray("x");
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFtexto") << QByteArray("texto");
+        QTest::newRow("bad bytes") << QByteArray("a\xC3(b\xE2\x82") << QByteArray("\xFF\xC0\xAF\xED\xA0\x80z");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("largo texto que sigue");
+    }
+
+    void streamedValuesStayAsRead()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        SqliteTestDatabase::run(*m_cnn, QStringLiteral(
+            "CREATE TABLE T (N int, Texto varchar(60), Fecha datetime)\n"
+            "INSERT INTO T VALUES (1, CAST(X'%1' AS TEXT), '2024-03-05 07:08:09.250')\n"
+            "INSERT INTO T VALUES (2, CAST(X'%2' AS TEXT), '2024-12-31 23:59:59')")
+                                            .arg(QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Texto, Fecha FROM T ORDER BY N"), *m_cnn);
+        const QVariant text = rs.value(0);
+        const QVariant date = rs.value(1);
+        QCOMPARE(text.toString(), QString::fromUtf8(first));
+        rs.moveNext();
+        QCOMPARE(rs.value(0).toString(), QString::fromUtf8(second));
+        QCOMPARE(rs.value(0).toString(), QString::fromUtf8(second)); // read twice, same value
+        QCOMPARE(text.toString(), QString::fromUtf8(first));
+        const QDateTime kept = date.toDateTime();
+        QCOMPARE(kept, QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 250), Qt::LocalTime));
+        QCOMPARE(kept.time(), QTime(7, 8, 9, 250));
+        QCOMPARE(rs.value(1).toDateTime(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::LocalTime));
+        QCOMPARE(rs.value(1).toDateTime().date(), QDate(2024, 12, 31));
+        QCOMPARE(rs.value(1).toDateTime().offsetFromUtc(),
+                 QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::LocalTime).offsetFromUtc());
+        QCOMPARE(date.toDateTime(), kept);
+    }
+
     void missingFieldAndEmptySet()
     {
         Recordset rs;
