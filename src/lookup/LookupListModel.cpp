@@ -145,10 +145,7 @@ void LookupListModel::appendRows(const QVector<Row> &rows)
 
 void LookupListModel::appendText(QStringView text)
 {
-    const qsizetype start = m_text.size();
-    m_text.resize(start + text.size());
-    std::copy_n(text.utf16(), text.size(), m_text.data() + start);
-    m_spans.append({start, text.size()});
+    m_spans.append({m_text.add(text.utf16(), text.size()), text.size()});
 }
 
 void LookupListModel::addRow(std::span<const QString> cells, bool checked, bool bold, const QColor &color)
@@ -295,7 +292,7 @@ const LookupListModelKeys &LookupListModel::searchKeys(int column) const
     if (keys.size() == 0 && n > 0) {
         // Built in the order the rows were read, where their texts lie one after another, then
         // put in list order: reading the texts in a sorted list's order would jump about memory.
-        keys.reserve(n, m_text.size() / qMax(1, m_columns) + 64);
+        keys.reserve(n);
         for (int stored = 0; stored < n; ++stored)
             appendKey(keys, m_spans.at(qsizetype(stored) * m_columns + column));
         keys.reorder(std::vector<int>(m_order.cbegin(), m_order.cend()));
@@ -307,7 +304,7 @@ const LookupListModelKeys &LookupListModel::searchKeys(int column) const
 
 void LookupListModel::appendKey(LookupListModelKeys &keys, const Span &cell) const
 {
-    const QStringView text(m_text.constData() + cell.start, cell.length);
+    const QStringView text(cell.text, cell.length);
     const QStringView trimmed = text.trimmed();
     keys.padded = keys.padded || trimmed.size() != text.size();
     keys.append(trimmed);

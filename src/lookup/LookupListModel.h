@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookupListModelKeys.h"
+#include "LookupListModelText.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -76,14 +77,14 @@ private:
     };
     int storedRows() const { return int(m_state.size()); }
     struct Span {
-        qsizetype start;
+        const char16_t *text;
         qsizetype length;
     };
     // The cell of list row r: rows stay where they were read, the list order only points at them.
     QStringView at(int r, int c) const
     {
         const Span &s = m_spans.at(qsizetype(m_order.at(r)) * m_columns + c);
-        return QStringView(m_text.constData() + s.start, s.length);
+        return QStringView(s.text, s.length);
     }
     void appendText(QStringView text);
     RowState &state(int r) { return m_state[m_order.at(r)]; }
@@ -97,9 +98,8 @@ private:
 
     QStringList m_headers;
     int m_columns = 0;
-    // The texts of all cells one after another, so that many rows cost no allocation each. Qt's
-    // containers grow these plain values in place (realloc), without copying them to new memory.
-    QList<char16_t> m_text;
+    // The texts of all cells one after another, so that many rows cost no allocation each.
+    LookupListModelText m_text;
     QList<Span> m_spans; // row after row as read, m_columns cells each
     QVector<RowState> m_state; // one per row as read
     QVector<int> m_order;      // list row -> row as read

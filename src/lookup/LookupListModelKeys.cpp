@@ -51,11 +51,8 @@ std::u16string LookupListModelKeys::folded(QStringView text)
 
 void LookupListModelKeys::append(QStringView text)
 {
-    const qsizetype at = m_text.size();
-    m_text.resize(at + text.size() * 2);
-    const qsizetype length = foldInto(m_text.data() + at, text);
-    m_text.resize(at + length);
-    m_spans.append({at, length});
+    const qsizetype length = foldInto(m_text.reserve(text.size() * 2), text);
+    m_spans.append({m_text.commit(length), length});
 }
 
 void LookupListModelKeys::reorder(const std::vector<int> &rows)
@@ -64,12 +61,6 @@ void LookupListModelKeys::reorder(const std::vector<int> &rows)
     for (size_t i = 0; i < rows.size(); ++i)
         spans[qsizetype(i)] = m_spans.at(rows[i]);
     m_spans = std::move(spans);
-}
-
-void LookupListModelKeys::reserve(qsizetype rows, qsizetype characters)
-{
-    m_spans.reserve(rows);
-    m_text.reserve(characters);
 }
 
 std::vector<int> LookupListModelKeys::sortedRows(Qt::SortOrder order) const
@@ -92,6 +83,7 @@ std::vector<int> LookupListModelKeys::sortedRows(Qt::SortOrder order) const
     struct Item {
         std::array<quint64, 2> head; // characters common + 0..3 and common + 4..7
         int row;
+        int length;
     };
     constexpr int Bytes = 16;
     const auto byteOf = [](const Item &item, int b) {
@@ -105,6 +97,7 @@ std::vector<int> LookupListModelKeys::sortedRows(Qt::SortOrder order) const
         if (descending)
             item.head = {~item.head[0], ~item.head[1]};
         item.row = r;
+        item.length = int(key(r).size());
         for (int b = 0; b < Bytes; ++b)
             ++counts[size_t(b)][byteOf(item, b)];
     }
@@ -130,12 +123,12 @@ std::vector<int> LookupListModelKeys::sortedRows(Qt::SortOrder order) const
     // Rows whose first characters after the shared beginning are equal are ordered by the rest.
     const auto rest = [&](const Item &item) { return key(item.row).substr(common); };
     for (int i = 0; i < n;) {
-        const size_t length = key(items[size_t(i)].row).size();
-        bool tails = length > common + 8;
+        const int length = items[size_t(i)].length;
+        bool tails = size_t(length) > common + 8;
         int j = i + 1;
         for (; j < n && items[size_t(j)].head == items[size_t(i)].head; ++j) {
-            const size_t other = key(items[size_t(j)].row).size();
-            tails = tails || other != length || other > common + 8;
+            const int other = items[size_t(j)].length;
+            tails = tails || other != length || size_t(other) > common + 8;
         }
         if (tails)
             std::stable_sort(items.begin() + i, items.begin() + j, [&](const Item &a, const Item &b) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LookupListModelText.h"
+
 #include <QList>
 #include <QStringView>
 #include <Qt>
@@ -21,12 +23,12 @@ public:
 
     void append(QStringView text);
     int size() const { return int(m_spans.size()); }
-    // Prepares room for `rows` keys of about `characters` characters in all.
-    void reserve(qsizetype rows, qsizetype characters);
+    // Prepares room for `rows` keys.
+    void reserve(qsizetype rows) { m_spans.reserve(rows); }
     std::u16string_view key(int r) const
     {
         const Span &s = m_spans.at(r);
-        return {m_text.constData() + s.start, size_t(s.length)};
+        return {s.text, size_t(s.length)};
     }
 
     // Key positions in ascending or descending key order; equal keys keep their order.
@@ -39,9 +41,9 @@ public:
 
 private:
     struct Span {
-        qsizetype start;
+        const char16_t *text;
         qsizetype length;
     };
-    QList<char16_t> m_text; // grown in place (realloc) by Qt's container
+    LookupListModelText m_text;
     QList<Span> m_spans;
 };

@@ -1,0 +1,38 @@
+#include "LookupListModelText.h"
+
+#include <algorithm>
+
+char16_t *LookupListModelText::reserve(qsizetype length)
+{
+    if (length > m_left) {
+        // A text longer than a block gets a block of its own size.
+        const qsizetype size = std::max(BlockSize, length);
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)));
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+    return m_free;
+}
+
+const char16_t *LookupListModelText::commit(qsizetype used)
+{
+    const char16_t *text = m_free;
+    m_free += used;
+    m_left -= used;
+    m_size += used;
+    return text;
+}
+
+const char16_t *LookupListModelText::add(const char16_t *text, qsizetype length)
+{
+    std::copy_n(text, length, reserve(length));
+    return commit(length);
+}
+
+void LookupListModelText::clear()
+{
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
+    m_size = 0;
+}
