@@ -89,6 +89,11 @@ bool Lib_FrmCons3::searchBoxKey(int k, QKeyEvent *event)
     case Qt::Key_F5:
         busquedaServidor(k);
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The row the type-ahead found is the one the supervisor wants: take it, as Enter in the list does.
+        CmdAceptar_Click();
+        return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
     case Qt::Key_PageDown:

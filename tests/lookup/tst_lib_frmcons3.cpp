@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 // The list window driven through its widgets over a small SQLite database.
 class TestLibFrmCons3 : public QObject
@@ -158,6 +160,23 @@ private slots:
         QTest::mouseClick(w2->listView()->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(w2->listView()->viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(w2->ValorDevuelto.toString(), w2->model()->cell(2, 1));
+    }
+
+    void keyboardAloneTypesAndPicks()
+    {
+        // Shown for real: the focus starts in the first search box and Enter takes the row found.
+        auto w = window(statement());
+        bool inFirstBox = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            QWidget *f = w->focusWidget();
+            inFirstBox = f && (f == w->searchBox(0) || f == static_cast<QWidget *>(w->searchBox(0)->lineEdit()));
+            QTest::keyClicks(f, QStringLiteral("ban"));
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(w->Mostrar(), int(QDialog::Accepted));
+        QVERIFY(inFirstBox);
+        QCOMPARE(w->ValorDevuelto.toString(), w->model()->cell(0, 1));
+        QCOMPARE(w->model()->cell(0, 0), QStringLiteral("Bancos"));
     }
 
     void acceptWithoutSelectionAndCancel()
