@@ -49,12 +49,13 @@ private slots:
                                       << "No se puede abrir la base de datos \"NOEXISTE\"";
         QTest::newRow("no database") << "PROVIDER=SQLOLEDB;Server=SQLITE;Database =;UId=sa;Pwd=x;" << 4060
                                      << "No se indicó la base de datos";
+        // Server strings go to ODBC; what the driver manager says depends on the drivers installed
+        // (-1 and "" below: any native error and text), but the open fails cleanly either way.
         QTest::newRow("sql server") << SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"), QStringLiteral("SRV01"))
-                                    << 0 << "No hay un proveedor para esta conexión: PROVIDER=SQLOLEDB;Server=SRV01;";
-        QTest::newRow("oracle") << "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=clave;" << 0
-                                << "No hay un proveedor para esta conexión: Provider=OraOLEDB.Oracle.1;";
+                                    << -1 << "";
+        QTest::newRow("oracle") << "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=clave;" << -1 << "";
         QTest::newRow("access file") << "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =c:\\x.mdb;User Id=a;Password=b;"
-                                     << 0 << "No hay un proveedor para esta conexión: PROVIDER=Microsoft.Jet";
+                                     << -1 << "";
     }
 
     void refusesWhatItCannotOpen()
@@ -65,13 +66,18 @@ private slots:
         Connection c;
         QCOMPARE(SqliteTestDatabase::failureOf([&] { c.open(connectionString); }), Ado::E_FAIL);
         QVERIFY(!c.isOpen());
-        QCOMPARE(c.errors().count(), 1);
-        QCOMPARE(c.errors().first().nativeError, nativeError);
+        QVERIFY(c.errors().count() >= 1);
+        if (nativeError >= 0) {
+            QCOMPARE(c.errors().count(), 1);
+            QCOMPARE(c.errors().first().nativeError, nativeError);
+        }
         QVERIFY2(c.errors().first().description.startsWith(descriptionStart),
                  qPrintable(c.errors().first().description));
         // Passwords never reach a message.
-        QVERIFY(!c.errors().first().description.contains(QLatin1String("secreto")));
-        QVERIFY(!c.errors().first().description.contains(QLatin1String("clave")));
+        for (const ProviderError &e : c.errors().items()) {
+            QVERIFY(!e.description.contains(QLatin1String("secreto")));
+            QVERIFY(!e.description.contains(QLatin1String("clave")));
+        }
         // Nothing was created on the way.
         QVERIFY(!QFile::exists(m_data->folder() + QStringLiteral("/NOEXISTE.db")));
     }

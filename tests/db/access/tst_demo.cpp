@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(kvsql({line(), QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('supervisor')")}, &out, &err), 1);
         QVERIFY2(err.contains("Msg 2627, SQLState 23000, Número -2147217873"), err.constData());
         QCOMPARE(kvsql({QStringLiteral("@Server=SRV01;@DbName=VENTAS"), QStringLiteral("SELECT 1")}, &out, &err), 1);
-        QVERIFY(err.contains("No hay un proveedor para esta conexión"));
+        QVERIFY2(err.startsWith("Msg "), err.constData()); // a server that cannot be reached, with its numbers
         QCOMPARE(kvsql({QStringLiteral("--nada")}, &out, &err), 2);
     }
 
