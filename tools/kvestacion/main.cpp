@@ -1,9 +1,9 @@
 // kvestacion: plays a sales station against the suite's database. It leaves a blocked-document
 // request in MA_CLAVEPIN, as the stations do, and can wait for the supervisor's answer.
 //
-//   kvestacion "@Server=SQLITE;@DbName=VENTAS;@Usuario=CAJA1;@Password=;" \
-//       --usuario CAJA1 --motivo 02 --cuenta 1001 --tc FAC --comprobante A0001-00001234 \
-//       --mensaje "Factura por $ 150.000,00" --esperar 120
+//   kvestacion "@Server=SQLITE;@DbName=VENTAS;@Usuario=CAJA1;@Password=;"
+//       --usuario CAJA1 --motivo 02 --cuenta 1001 --tc FAC --comprobante A0001-00001234
+//       --mensaje "Factura por $ 150.000,00" --esperar 120            (one command line)
 //   kvestacion "<connection>" --solicitud 42 --esperar 60      (waits for the answer of request 42)
 //
 // Prints "Solicitud <ID>"; on an answer "Autorizado <n>" and "Respuesta <text>".
