@@ -93,9 +93,14 @@ QVariant RequestListModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    switch (index.column()) {
-    case Aut:
-        return r.aut;
+    if (index.column() < 0 || index.column() >= ColumnCount)
+        return {};
+    return columnText(r, index.column());
+}
+
+const QString &RequestListModel::columnText(const RequestRow &r, int column)
+{
+    switch (column) {
     case FechaHora:
         return r.fechaHora;
     case Motivo:
@@ -108,8 +113,9 @@ QVariant RequestListModel::data(const QModelIndex &index, int role) const
         return r.fechaAut;
     case Cuenta:
         return r.cuenta;
+    default:
+        return r.aut;
     }
-    return {};
 }
 
 QVariant RequestListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -149,24 +155,7 @@ int RequestListModel::rowOfId(qint32 id) const
 void RequestListModel::applySort()
 {
     const int column = m_sortColumn;
-    auto text = [column](const RequestRow &r) -> const QString & {
-        switch (column) {
-        case FechaHora:
-            return r.fechaHora;
-        case Motivo:
-            return r.motivo;
-        case Comprobante:
-            return r.comprobante;
-        case Usuario:
-            return r.usuario;
-        case FechaAut:
-            return r.fechaAut;
-        case Cuenta:
-            return r.cuenta;
-        default:
-            return r.aut;
-        }
-    };
+    auto text = [column](const RequestRow &r) -> const QString & { return columnText(r, column); };
     auto less = [&](const RequestRow &a, const RequestRow &b) {
         if (column == FechaHora)
             return a.fechaHoraKey < b.fechaHoraKey;

@@ -39,6 +39,8 @@ public:
     // a time alone as a time).
     static QString displayText(const QVariant &value);
     static QDateTime dateKey(const QVariant &value);
+    // The text a row shows in a column.
+    static const QString &columnText(const RequestRow &r, int column);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
