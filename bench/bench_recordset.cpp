@@ -145,11 +145,39 @@ void recordset(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
+// The same read through valueRefs: texts (the date's ISO text too) as views into the engine's row,
+// numbers as the engine holds them; the same work as the raw read, through the component. This
+// is the reading the 1.3x target applies to; `recordset` above is the convenient one.
+void recordsetRef(benchmark::State &state)
+{
+    Connection cnn;
+    cnn.open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =BENCH;UId=sa;Pwd=;"));
+    for (auto _ : state) {
+        Recordset rs;
+        rs.open(QString::fromLatin1(Query), cnn);
+        qint64 rows = 0;
+        FieldRef row[5];
+        for (; !rs.eof(); rs.moveNext()) {
+            rs.valueRefs(row);
+            benchmark::DoNotOptimize(row[0].utf8View().data());
+            benchmark::DoNotOptimize(row[1].utf8View().data());
+            benchmark::DoNotOptimize(row[2].toReal());
+            benchmark::DoNotOptimize(row[3].toReal());
+            benchmark::DoNotOptimize(row[4].utf8View().data());
+            ++rows;
+        }
+        if (rows != Rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
 } // namespace
 
 BENCHMARK(rawSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(rawSqliteQt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(recordsetRef)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -3,11 +3,13 @@
 #include "AdoTypes.h"
 #include "ConnectionString.h"
 #include "ErrorList.h"
+#include "FieldRef.h"
 
 #include <QList>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 
 // The rows of one result, read forward. A provider keeps the engine's statement open behind it,
 // so a large result is never copied before the caller reads it.
@@ -20,6 +22,18 @@ public:
     virtual bool fetch() = 0;
     // Value of a column of the current row; a null QVariant for Null.
     virtual QVariant value(int column) const = 0;
+    // The same value as the engine holds it (FieldRef.h); a cursor without a cheap form says Other.
+    virtual FieldRef valueRef(int column) const
+    {
+        Q_UNUSED(column);
+        return FieldRef::other();
+    }
+    // The references of the first out.size() columns of the current row, in one call.
+    virtual void valueRefs(std::span<FieldRef> out) const
+    {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = valueRef(int(i));
+    }
     // The single base table the statement reads, when the provider knows it ("" otherwise);
     // the result set writes rows into it.
     virtual QString baseTable() const { return {}; }

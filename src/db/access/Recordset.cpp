@@ -170,18 +170,55 @@ int Recordset::fieldIndex(const QString &name) const
     return -1;
 }
 
-QVariant Recordset::value(int index) const
+bool Recordset::onStreamedRow(int index) const
 {
-    // The common case first: a streamed set on a row, no edit.
-    if (d && d->open && !d->buffered && !d->atEnd && d->editMode == Ado::adEditNone && index >= 0
-        && index < d->fields.size())
-        return d->cursor->value(index);
+    // The common case, checked first: a streamed set on a row, no edit.
+    return d && d->open && !d->buffered && !d->atEnd && d->editMode == Ado::adEditNone && index >= 0
+        && index < d->fields.size();
+}
+
+const QVariant *Recordset::heldValue(int index) const
+{
     fieldInfo(index);
     if (d->editMode != Ado::adEditNone)
-        return d->edit.at(index);
+        return &d->edit.at(index);
     if (!d->hasRow())
         failNoRow();
-    return d->buffered ? d->rows.at(d->pos).at(index) : d->cursor->value(index);
+    return d->buffered ? &d->rows.at(d->pos).at(index) : nullptr;
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (onStreamedRow(index))
+        return d->cursor->value(index);
+    const QVariant *held = heldValue(index);
+    return held ? *held : d->cursor->value(index);
+}
+
+FieldRef Recordset::valueRef(int index) const
+{
+    if (onStreamedRow(index))
+        return d->cursor->valueRef(index);
+    const QVariant *held = heldValue(index);
+    return held ? FieldRef::of(*held) : d->cursor->valueRef(index);
+}
+
+void Recordset::valueRefs(std::span<FieldRef> out) const
+{
+    if (out.empty())
+        return;
+    if (onStreamedRow(0)) {
+        d->cursor->valueRefs(out);
+        return;
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (int(i) >= fieldCount())
+            out[i] = FieldRef::null();
+        else if (const QVariant *held = heldValue(int(i)))
+            out[i] = FieldRef::of(*held);
+        else
+            out[i] = d->cursor->valueRef(int(i));
+    }
 }
 
 QVariant Recordset::value(const QString &name) const

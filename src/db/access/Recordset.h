@@ -1,10 +1,12 @@
 #pragma once
 
 #include "AdoTypes.h"
+#include "FieldRef.h"
 
 #include <QList>
 #include <QVector>
 #include <memory>
+#include <span>
 
 class Connection;
 class ResultCursor;
@@ -53,6 +55,12 @@ public:
     int fieldIndex(const QString &name) const;
     QVariant value(int index) const;
     QVariant value(const QString &name) const; // throws 3265 when the field is missing
+    // The value as the engine holds it, without a QVariant or a copy (FieldRef.h), for readers of
+    // many rows; valid until the set moves. Same failures as value(). During an edit: the edited value.
+    FieldRef valueRef(int index) const;
+    // The references of the first out.size() fields of the current row in one call (a reader of
+    // many rows pays the per-call checks once a row). Fields past the last come as Null.
+    void valueRefs(std::span<FieldRef> out) const;
 
     // Row writes (keyset, dynamic or static sets with a lock type other than read-only).
     void addNew();
@@ -65,6 +73,11 @@ public:
     int editMode() const;
 
 private:
+    bool onStreamedRow(int index) const;
+    // The current value of a field when it is in memory (an edit, a kept row); nullptr when the
+    // streamed cursor holds it. Throws as value() does.
+    const QVariant *heldValue(int index) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_source;

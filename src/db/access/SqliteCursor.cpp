@@ -4,6 +4,29 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Some builds of the C library copy memory with AVX-512 and leave the upper halves of the vector
+// registers in use; until they are cleared, every SSE instruction of ours (each number a reader
+// converts) pays a state transition. One row's step does such a copy, so the cursor clears them
+// after each step: on machines without the penalty it costs a cycle.
+__attribute__((target("avx"))) void clearUpperVectorState()
+{
+    __builtin_ia32_vzeroupper();
+}
+const bool HasAvx = __builtin_cpu_supports("avx");
+inline void afterStep()
+{
+    if (HasAvx)
+        clearUpperVectorState();
+}
+#else
+inline void afterStep() {}
+#endif
+
+} // namespace
+
 SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live)
     : m_db(db), m_statement(statement), m_live(live)
 {
@@ -120,6 +143,7 @@ bool SqliteCursor::fetch()
         break;
     }
     const int rc = sqlite3_step(m_statement);
+    afterStep();
     if (rc == SQLITE_ROW)
         return true;
     m_state = State::Done;
@@ -140,6 +164,55 @@ QVariant SqliteCursor::value(int column) const
     if (m_state != State::OnRow || column < 0 || column >= m_kinds.size())
         return {};
     return SqliteCursorTypes::value(m_statement, column, m_kinds.at(column), &m_caches[column]);
+}
+
+namespace {
+
+
+// The stored form of a value: a date column gives its ISO text, as the raw C API would. Through
+// the column's sqlite3_value, which spares the per-call checks of the sqlite3_column_* calls.
+inline FieldRef storedRef(sqlite3_stmt *statement, int column)
+{
+    sqlite3_value *v = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return FieldRef::null();
+    case SQLITE_INTEGER:
+        return FieldRef::integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return FieldRef::real(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return FieldRef::utf8(p, sqlite3_value_bytes(v));
+    }
+    default:
+        return FieldRef::other();
+    }
+}
+
+} // namespace
+
+FieldRef SqliteCursor::valueRef(int column) const
+{
+    if (m_spilled)
+        return column >= 0 && column < m_current.size() ? FieldRef::of(m_current.at(column)) : FieldRef::null();
+    if (m_state != State::OnRow || column < 0 || column >= m_kinds.size())
+        return FieldRef::null();
+    return storedRef(m_statement, column);
+}
+
+void SqliteCursor::valueRefs(std::span<FieldRef> out) const
+{
+    const size_t n = qMin(out.size(), size_t(m_kinds.size()));
+    if (m_spilled) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = i < size_t(m_current.size()) ? FieldRef::of(m_current.at(qsizetype(i))) : FieldRef::null();
+        return;
+    }
+    const bool onRow = m_state == State::OnRow;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = onRow && i < n ? storedRef(m_statement, int(i)) : FieldRef::null();
+    }
 }
 
 QVector<QVariant> SqliteCursor::currentRow() const

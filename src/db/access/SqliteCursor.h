@@ -28,6 +28,8 @@ public:
     const QList<FieldInfo> &fields() const override { return m_fields; }
     bool fetch() override;
     QVariant value(int column) const override;
+    FieldRef valueRef(int column) const override;
+    void valueRefs(std::span<FieldRef> out) const override;
     QString baseTable() const override { return m_baseTable; }
 
     // Reads the remaining rows into memory and finishes the statement.

@@ -112,6 +112,61 @@ private slots:
         QCOMPARE(date.toDateTime(), kept);
     }
 
+    // References give what value() gives, without a QVariant: whether the set streams its rows,
+    // keeps them, or was spilled into memory by a write on the same connection.
+    void valueRefsAgreeWithValues_data()
+    {
+        QTest::addColumn<int>("cursorType");
+        QTest::addColumn<bool>("spill");
+        QTest::newRow("streamed") << int(Ado::adOpenForwardOnly) << false;
+        QTest::newRow("streamed, spilled by a write") << int(Ado::adOpenForwardOnly) << true;
+        QTest::newRow("static") << int(Ado::adOpenStatic) << false;
+    }
+
+    void valueRefsAgreeWithValues()
+    {
+        QFETCH(int, cursorType);
+        QFETCH(bool, spill);
+        SqliteTestDatabase::run(*m_cnn, QStringLiteral(
+            "CREATE TABLE T (N int, Texto varchar(60), Precio money, Nada varchar(5))\n"
+            "INSERT INTO T VALUES (1, 'Año Ñandú', 12.5, NULL)\n"
+            "INSERT INTO T VALUES (2, '', 3, NULL)"));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT N, Texto, Precio, Nada FROM T ORDER BY N"), *m_cnn, cursorType);
+        if (spill)
+            SqliteTestDatabase::run(*m_cnn, QStringLiteral("INSERT INTO AUX_ERR VALUES ('2024-01-03', 'x')"));
+        const auto text = [](const FieldRef &r) {
+            return r.kind() == FieldRef::Kind::Utf8 ? QString::fromUtf8(r.utf8View()) : r.utf16View().toString();
+        };
+        QStringList read;
+        for (; !rs.eof(); rs.moveNext()) {
+            FieldRef row[5];
+            rs.valueRefs(row);
+            QCOMPARE(row[0].kind(), FieldRef::Kind::Integer);
+            QCOMPARE(row[0].toInteger(), rs.value(0).toLongLong());
+            QVERIFY(row[1].isText());
+            QCOMPARE(text(row[1]), rs.value(1).toString());
+            QCOMPARE(text(rs.valueRef(1)), rs.value(1).toString());
+            QCOMPARE(row[2].toReal(), rs.value(2).toDouble());
+            QVERIFY(row[3].isNull());
+            QVERIFY(row[4].isNull()); // past the last field
+            read << text(row[1]);
+        }
+        QCOMPARE(read, QStringList({"Año Ñandú", ""}));
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRef(0); }), Failure::EofOrBof);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRef(9); }), Failure::ItemNotFound);
+    }
+
+    // A date comes as the engine stores it: SQLite keeps ISO text.
+    void valueRefOfADateIsItsStoredText()
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Fecha FROM AUX_ERR ORDER BY Fecha"), *m_cnn);
+        QCOMPARE(rs.valueRef(0).kind(), FieldRef::Kind::Utf8);
+        QCOMPARE(rs.valueRef(0).utf8View(), QByteArrayView("2024-01-02 08:00:00"));
+        QCOMPARE(rs.value(0).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    }
+
     void missingFieldAndEmptySet()
     {
         Recordset rs;
