@@ -89,6 +89,38 @@ void BM_ReadThroughRecordset(benchmark::State &state)
 }
 BENCHMARK(BM_ReadThroughRecordset)->Unit(benchmark::kMillisecond);
 
+// The cheapest read that still makes every value's text: texts decoded from the engine's row into
+// one reused buffer (valueRefs), other values through value(), as the window's loader does.
+void BM_ReadTextsByReference(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::vector<char16_t> buffer;
+    for (auto _ : state) {
+        Recordset rs;
+        f.db->AbrirRecordset(Statement, rs);
+        qint64 chars = 0;
+        const int n = rs.fieldCount();
+        std::vector<FieldRef> refs(static_cast<size_t>(n));
+        while (!rs.eof()) {
+            rs.valueRefs(refs);
+            for (int i = 0; i < n; ++i) {
+                const FieldRef &r = refs[size_t(i)];
+                if (r.isText()) {
+                    buffer.resize(size_t(qMax<qsizetype>(r.utf16Room(), 1)));
+                    chars += r.toUtf16(buffer.data());
+                } else {
+                    chars += TkFunctions::NullToEmpty(rs.value(i)).size();
+                }
+            }
+            rs.moveNext();
+        }
+        f.db->CierraRecordset(rs);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_ReadTextsByReference)->Unit(benchmark::kMillisecond);
+
 // Statement to model ready: columns, rows and the initial sort of the list window.
 void BM_LoadListWindow(benchmark::State &state)
 {

@@ -362,28 +362,55 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
         int stock;
         bool colours;
         int devuelto;
+        // Per field: its values are texts, which go from the engine straight into the list.
+        QVector<bool> textual;
+        QVector<FieldRef> refs;
         QVector<QString> cells;
+
+        // Column 0 is trimmed (it is what the list searches); the others are cut to the cell width.
+        void put(int i, qsizetype used)
+        {
+            window->m_model->addCell(used, i == 0, i == 0 ? std::numeric_limits<qsizetype>::max()
+                                                         : qsizetype(TkFunctions::DefaultFitWidth));
+        }
         void readRow()
         {
             QVariant colour;
             if (puntoPedido >= 0 && stock >= 0)
                 colour = window->stockColour(rs, puntoPedido, stock);
             bool checked = false;
-            if (fields > 0)
-                cells[0] = cellText(rs.value(0)).trimmed();
             if (window->CheckBoxes && devuelto >= 0) {
                 const QString value = cellText(rs.value(devuelto)).trimmed();
                 checked = window->ValoresDefault.contains(value, Qt::CaseInsensitive);
             }
-            for (int i = 1; i < fields; ++i)
-                cells[i] = TkFunctions::FitText(cellText(rs.value(i)));
+            // Everything that can fail is read before the row's first cell goes in, so that a
+            // step retried after a failure does not leave half a row behind.
+            rs.valueRefs(std::span<FieldRef>(refs.data(), size_t(refs.size())));
+            for (int i = 0; i < fields; ++i) {
+                // Numbers, dates and nulls read as the value's text.
+                if (!textual.at(i) || !refs.at(i).isText())
+                    cells[i] = cellText(rs.value(i));
+            }
+            LookupListModel &model = *window->m_model;
+            for (int i = 0; i < fields; ++i) {
+                const FieldRef &ref = refs.at(i);
+                if (textual.at(i) && ref.isText()) {
+                    put(i, ref.toUtf16(model.cellRoom(ref.utf16Room())));
+                } else {
+                    const QString &text = cells.at(i);
+                    std::copy_n(text.utf16(), text.size(), model.cellRoom(text.size()));
+                    put(i, text.size());
+                }
+            }
             const bool bold = colours && !colour.toString().trimmed().isEmpty();
             ++window->m_cantRegistros;
-            window->m_model->addRow(std::span<const QString>(cells.data(), size_t(cells.size())), checked, bold,
-                                    bold ? vbColour(colour) : QColor());
+            model.endRow(checked, bold, bold ? vbColour(colour) : QColor());
         }
     };
     const int fields = rs.fieldCount();
+    QVector<bool> textual(fields);
+    for (int i = 0; i < fields; ++i)
+        textual[i] = Ado::isTextType(rs.fieldInfo(i).type);
     Reading reading{this,
                     rs,
                     fields,
@@ -391,6 +418,8 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
                     m_esArticulos ? rs.fieldIndex(QStringLiteral("Stock")) : -1,
                     MuestraStock.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && m_esArticulos,
                     CheckBoxes ? rs.fieldIndex(CampoDevuelto.trimmed()) : -1,
+                    textual,
+                    QVector<FieldRef>(fields),
                     QVector<QString>(fields)};
     QElapsedTimer sincePaint;
     sincePaint.start();

@@ -150,8 +150,36 @@ void LookupListModel::appendText(QStringView text)
 
 void LookupListModel::addRow(std::span<const QString> cells, bool checked, bool bold, const QColor &color)
 {
-    for (int c = 0; c < m_columns; ++c)
-        appendText(c < int(cells.size()) ? QStringView(cells[size_t(c)]) : QStringView());
+    for (int c = 0; c < m_columns && c < int(cells.size()); ++c)
+        addCell(QStringView(cells[size_t(c)]));
+    endRow(checked, bold, color);
+}
+
+void LookupListModel::addCell(qsizetype used, bool trim, qsizetype width)
+{
+    const char16_t *text = m_text.commit(used);
+    QStringView cell(text, used);
+    if (trim)
+        cell = cell.trimmed();
+    if (cell.size() > width)
+        cell.truncate(qMax<qsizetype>(width, 0));
+    if (m_cellsInRow < m_columns) {
+        m_spans.append({cell.utf16(), cell.size()});
+        ++m_cellsInRow;
+    }
+}
+
+void LookupListModel::addCell(QStringView text)
+{
+    std::copy_n(text.utf16(), text.size(), cellRoom(text.size()));
+    addCell(text.size());
+}
+
+void LookupListModel::endRow(bool checked, bool bold, const QColor &color)
+{
+    for (; m_cellsInRow < m_columns; ++m_cellsInRow)
+        m_spans.append({nullptr, 0});
+    m_cellsInRow = 0;
     RowState s;
     s.flags = quint8((checked ? Checked : 0) | (bold ? Bold : 0) | (color.isValid() ? Coloured : 0));
     s.color = color.isValid() ? color.rgba() : 0;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QVector>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,14 @@ public:
     // row added since the last announcement. Until then the views do not see those rows.
     void addRow(std::span<const QString> cells, bool checked = false, bool bold = false, const QColor &color = {});
     void announceRows();
+    // The same, a cell at a time, for a loader that writes texts straight into the list's storage
+    // (no QString per cell): cellRoom gives room for `length` characters, valid until the next
+    // call; addCell takes the first `used` of them as the row's next cell, at most `width`
+    // characters of it, trimmed when asked. endRow closes the row (cells not added are empty).
+    char16_t *cellRoom(qsizetype length) { return m_text.reserve(length); }
+    void addCell(qsizetype used, bool trim = false, qsizetype width = std::numeric_limits<qsizetype>::max());
+    void addCell(QStringView text);
+    void endRow(bool checked = false, bool bold = false, const QColor &color = {});
 
     void setCheckable(bool on);
     bool checkable() const { return m_checkable; }
@@ -104,6 +113,7 @@ private:
     QVector<RowState> m_state; // one per row as read
     QVector<int> m_order;      // list row -> row as read
     int m_announced = 0;       // rows the views know of
+    int m_cellsInRow = 0;      // cells added to the row being loaded
     bool m_checkable = false;
     // Built on the first search of a column (or its first sort) and kept in list order.
     mutable std::vector<LookupListModelKeys> m_keys;

@@ -41,6 +41,8 @@ struct LookupFixture {
                           " PUNTOPEDIDO NUMERIC(18,4), Stock NUMERIC(18,4), SUSPENDIDO INT)") &&
                   exec(s, "INSERT INTO VT_MA_ARTICULOS VALUES ('A1', 'Tornillo', 0, 5, 0), ('A2', 'Tuerca', 10, 11, 0),"
                           " ('A3', 'Arandela', 10, 3, 0), ('A4', 'Clavo O''Brien', 10, 10, 0)") &&
+                  exec(s, "CREATE TABLE MA_FECHAS (Alta datetime, Cierre datetime)") &&
+                  exec(s, "INSERT INTO MA_FECHAS VALUES ('2024-01-02 00:00:00', '2024-01-02 08:30:00')") &&
                   exec(s, "CREATE TABLE V_MV_FALTANTES (FechaHora TEXT, IdArticulo VARCHAR(25), Descripcion VARCHAR(60),"
                           " Usuario VARCHAR(30))");
         if (ok && manyRows > 0) {

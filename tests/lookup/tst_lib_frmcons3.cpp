@@ -72,6 +72,34 @@ private slots:
         QCOMPARE(m_fx.op.shown().size(), 0);
     }
 
+    // Texts go from the engine straight into the list; every other value through its text. Either
+    // way a cell reads as the value's text would: the first column trimmed, the others cut to 255.
+    void cellsReadAsTheirValuesText_data()
+    {
+        QTest::addColumn<QString>("expression"); // the columns and the rest of the statement
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("texts") << "'  Año Ñandú  ', '  Caja  ' FROM MA_CUENTAS WHERE Codigo = '110'" << "Año Ñandú" << "  Caja  ";
+        QTest::newRow("long text") << "'x', REPLICATE('é', 300) FROM MA_CUENTAS WHERE Codigo = '110'" << "x" << QString(255, QChar(0xE9));
+        QTest::newRow("numbers") << "Saldo, Saldo * 1.5 FROM MA_CUENTAS WHERE Codigo = '110'" << "10" << "15";
+        QTest::newRow("nulls") << "CAST(NULL AS varchar(5)), NULL FROM MA_CUENTAS WHERE Codigo = '110'" << "" << "";
+        QTest::newRow("number in a text column") << "Codigo, CAST(Codigo AS int) FROM MA_CUENTAS WHERE Codigo = '110'" << "110" << "110";
+        QTest::newRow("dates") << "Alta, Cierre FROM MA_FECHAS" << "02/01/2024" << "02/01/2024 08:30:00";
+    }
+
+    void cellsReadAsTheirValuesText()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        auto w = window(QStringLiteral("select %1").arg(expression));
+        w->Load();
+        QCOMPARE(w->CantRegistros(), 1);
+        QCOMPARE(w->model()->cell(0, 0), first);
+        QCOMPARE(w->model()->cell(0, 1), second);
+        QVERIFY(m_fx.errors.isEmpty());
+    }
+
     void typeAheadInBoxesZeroAndOne()
     {
         auto w = window(statement());

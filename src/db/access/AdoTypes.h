@@ -42,6 +42,13 @@ enum DataType : int {
     adLongVarBinary = 205,
 };
 
+// Columns whose values read as QString texts.
+inline constexpr bool isTextType(int type)
+{
+    return type == adChar || type == adWChar || type == adVarChar || type == adLongVarChar || type == adVarWChar
+        || type == adLongVarWChar;
+}
+
 // HRESULT-style failure numbers that the data-access component raises for server errors.
 inline constexpr qint32 DB_E_INTEGRITYVIOLATION = -2147217873; // 0x80040E2F: duplicate key, constraint
 inline constexpr qint32 DB_E_NOTABLE = -2147217865;            // 0x80040E37: table or view missing

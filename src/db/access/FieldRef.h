@@ -4,6 +4,10 @@
 #include <QStringView>
 #include <QVariant>
 
+#include "Utf8Text.h"
+
+#include <cstring>
+
 // A value of the current row as the engine holds it, for readers that take many rows at a time
 // (a list loading thousands of them): no QVariant, no copy of a text. A text is a view into the
 // engine's row, valid until the set moves or closes.
@@ -63,6 +67,18 @@ public:
     QStringView utf16View() const
     {
         return kind() == Kind::Utf16 ? QStringView(static_cast<const char16_t *>(m_data), size()) : QStringView();
+    }
+
+    // A text written out as UTF-16, as value() would give it, without a QString: the room it
+    // needs (0 for anything but a text) and the writing, which returns the units written.
+    qsizetype utf16Room() const { return isText() ? size() : 0; }
+    qsizetype toUtf16(char16_t *out) const
+    {
+        if (kind() == Kind::Utf8)
+            return Utf8Text::decode(static_cast<const char *>(m_data), size(), out);
+        if (kind() == Kind::Utf16 && size() > 0)
+            std::memcpy(out, m_data, size_t(size()) * sizeof(char16_t));
+        return kind() == Kind::Utf16 ? size() : 0;
     }
 
 private:

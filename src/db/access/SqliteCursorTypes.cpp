@@ -1,5 +1,7 @@
 #include "SqliteCursorTypes.h"
 
+#include "Utf8Text.h"
+
 #include <QDateTime>
 #include <limits>
 #include <sqlite3.h>
@@ -138,57 +140,6 @@ QDateTime localDateTime(const Stamp &s, ColumnCache *cache)
     return cache->dateTime;
 }
 
-// Decodes well-formed UTF-8 into out (room for len units). Returns the units written, or -1 at
-// anything unusual (bad or overlong bytes, surrogates, a byte order mark, noncharacters), which
-// the caller then leaves to QString::fromUtf8 so that such text reads exactly as Qt reads it.
-qsizetype decodeUtf8(const unsigned char *p, qsizetype len, char16_t *out)
-{
-    char16_t *o = out;
-    qsizetype i = 0;
-    while (i < len) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            *o++ = char16_t(c);
-            ++i;
-            continue;
-        }
-        unsigned cp;
-        int extra;
-        if (c >= 0xC2 && c <= 0xDF) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            return -1;
-        }
-        if (len - i <= extra)
-            return -1;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned b = p[i + k];
-            if ((b & 0xC0) != 0x80)
-                return -1;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        i += extra + 1;
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF)
-            || (cp & 0xFFFE) == 0xFFFE)
-            return -1;
-        if (cp >= 0x10000) {
-            *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            *o++ = char16_t(cp);
-        }
-    }
-    return o - out;
-}
-
 QString textOf(const char *p, int len, ColumnCache *cache)
 {
     if (!cache || len == 0)
@@ -202,7 +153,7 @@ QString textOf(const char *p, int len, ColumnCache *cache)
     if (text.size() != len)
         text.resize(len);
     const qsizetype n =
-        decodeUtf8(reinterpret_cast<const unsigned char *>(p), len, reinterpret_cast<char16_t *>(text.data()));
+        Utf8Text::decodeWellFormed(p, len, reinterpret_cast<char16_t *>(text.data()));
     if (n < 0)
         text = QString::fromUtf8(p, len);
     else if (n != len)

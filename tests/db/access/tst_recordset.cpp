@@ -98,6 +98,11 @@ private slots:
         const QVariant text = rs.value(0);
         const QVariant date = rs.value(1);
         QCOMPARE(text.toString(), QString::fromUtf8(first));
+        // Written out from the reference, the text reads the same, odd bytes included.
+        const FieldRef ref = rs.valueRef(0);
+        QString written(ref.utf16Room(), Qt::Uninitialized);
+        written.resize(ref.toUtf16(reinterpret_cast<char16_t *>(written.data())));
+        QCOMPARE(written, QString::fromUtf8(first));
         rs.moveNext();
         QCOMPARE(rs.value(0).toString(), QString::fromUtf8(second));
         QCOMPARE(rs.value(0).toString(), QString::fromUtf8(second)); // read twice, same value
