@@ -3,6 +3,7 @@
 
 #include "ConsultasLen.h"
 #include "DB_Dll.h"
+#include "LookupButtonBar.h"
 #include "LookupListModel.h"
 #include "Operator.h"
 #include "StepRunner.h"
@@ -108,21 +109,22 @@ void Lib_FrmCons3::buildUi()
     m_list->installEventFilter(this);
     ensureSearchBox(0);
 
-    m_frame = new QFrame(this);
-    m_frame->setObjectName(QStringLiteral("Frame1"));
-    auto *buttons = new QHBoxLayout(m_frame);
-    m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), m_frame);
+    m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    m_todos = new QPushButton(QStringLiteral("&Marcar"), m_frame);
+    m_todos = new QPushButton(QStringLiteral("&Marcar"), this);
     m_todos->setObjectName(QStringLiteral("CmdTodos"));
-    m_cancelar = new QPushButton(QStringLiteral("&Cancelar"), m_frame);
+    m_cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     m_cancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    m_nueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), m_frame);
+    m_nueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), this);
     m_nueva->setObjectName(QStringLiteral("CmdNueva"));
-    for (QPushButton *b : {m_aceptar, m_todos, m_cancelar, m_nueva}) {
+    for (QPushButton *b : {m_aceptar, m_todos, m_cancelar, m_nueva})
         b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    m_frame = new LookupButtonBar(m_aceptar, m_todos, m_cancelar, m_nueva, this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    // Tab goes through the buttons from left to right.
+    setTabOrder(m_aceptar, m_todos);
+    setTabOrder(m_todos, m_cancelar);
+    setTabOrder(m_cancelar, m_nueva);
     m_todos->hide();
 
     auto *layout = new QVBoxLayout(this);
