@@ -89,6 +89,13 @@ bool continues(Statement &s, const QString &word, const QString &previous, bool 
     const QString lead = s.effectiveLead();
     if (lead == u"SET")
         return false; // SET NOCOUNT ON INSERT ...: that ON is not ON DELETE's
+    if (word == u"IF") {
+        // DROP TABLE IF EXISTS t, CREATE TABLE IF NOT EXISTS t: that IF is the statement's own.
+        static const QSet<QString> objects = {u"TABLE"_qs, u"VIEW"_qs, u"INDEX"_qs, u"TRIGGER"_qs,
+                                              u"PROCEDURE"_qs, u"PROC"_qs, u"FUNCTION"_qs, u"SCHEMA"_qs,
+                                              u"SEQUENCE"_qs, u"SYNONYM"_qs, u"TYPE"_qs, u"DATABASE"_qs};
+        return (lead == u"DROP" || lead == u"CREATE") && objects.contains(previous);
+    }
     if (word == u"SELECT") {
         if (previous == u"UNION" || previous == u"ALL" || previous == u"EXCEPT" || previous == u"INTERSECT")
             return true;

@@ -166,6 +166,10 @@ void TestSqliteDialect::translateBatch_data()
                          << QStringList{u"CREATE TABLE x (id int REFERENCES y(id) ON DELETE CASCADE ON UPDATE SET NULL)"_qs,
                                         u"create view v as select a from t"_qs,
                                         u"alter table t drop column c"_qs, u"drop table u"_qs};
+    QTest::newRow("if exists of the statement itself")
+        << u"DROP TABLE IF EXISTS x\nCREATE TABLE IF NOT EXISTS x (a int)\ndrop view if exists v IF 1=1 DELETE FROM T"_qs
+        << QStringList{u"DROP TABLE IF EXISTS x"_qs, u"CREATE TABLE IF NOT EXISTS x (a int)"_qs,
+                       u"drop view if exists v"_qs, u"DELETE FROM T WHERE (1=1)"_qs};
     QTest::newRow("case end is no boundary") << u"select case when a = 1 then 2 else 3 end from t select 2"_qs
                                              << QStringList{u"select case when a = 1 then 2 else 3 end from t"_qs, u"select 2"_qs};
     QTest::newRow("update set, column named like a keyword")
