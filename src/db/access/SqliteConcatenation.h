@@ -14,6 +14,8 @@ struct SqlItem {
     Kind kind = Trivia;
     QString text;
     bool isText = false; // a primary known to give a text (a quoted text, a text function ...)
+    bool isLiteral = false; // a quoted text as written
+    bool isName = false;    // a column's name (maybe qualified), which brings the column's collation
 };
 
 // SQL Server joins texts with "+", SQLite with "||". Without the column types at hand, a chain of

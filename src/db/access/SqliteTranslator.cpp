@@ -165,6 +165,39 @@ QString SqliteTranslator::bracketToQuoted(const QString &bracketName)
     return u'"' + inner + (closed ? u"\""_qs : QString());
 }
 
+// SQL Server compares texts by the database's case-insensitive collation; SQLite by a column's
+// collation, and byte for byte when neither side is a plain column: LTRIM(RTRIM(NOMBRE)) = 'Jefe'
+// would not find "JEFE". The connection's NOCASE is the server's comparison (SpanishText), so a
+// quoted text compared with anything but a plain column carries it. Against a column the column's
+// own collation stays in charge, and with it the column's index.
+void SqliteTranslator::collateComparedTexts(QList<SqlItem> &items)
+{
+    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs};
+    const auto neighbour = [&items](qsizetype i, int step) -> qsizetype {
+        for (i += step; i >= 0 && i < items.size(); i += step) {
+            if (items[i].kind != SqlItem::Trivia)
+                return i;
+        }
+        return -1;
+    };
+    const auto isComparison = [&](qsizetype i) {
+        return i >= 0 && items[i].kind == SqlItem::Boundary && comparisons.contains(items[i].text);
+    };
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!items[i].isLiteral)
+            continue;
+        for (const int step : {-1, 1}) {
+            const qsizetype op = neighbour(i, step);
+            if (!isComparison(op))
+                continue;
+            const qsizetype other = neighbour(op, step);
+            if (other >= 0 && !items[other].isName)
+                items[i].text += u" COLLATE NOCASE"_qs;
+            break;
+        }
+    }
+}
+
 QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
 {
     return level(SqlNode::build(tokens)).text;
@@ -328,7 +361,7 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
             } else if (isKeyword(upper)) {
                 items.append({SqlItem::Boundary, token.text});
             } else {
-                items.append({SqlItem::Primary, token.text}); // NULL, names, @variables
+                items.append({SqlItem::Primary, token.text, false, false, true}); // NULL, names, @variables
             }
             break;
         }
@@ -336,9 +369,10 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
         case SqlToken::QuotedName: {
             // [a][b] is a name and its alias; written "a""b" it would be one name.
             const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'"');
-            items.append({SqlItem::Primary, (afterQuote ? u" "_qs : QString())
-                                                + (token.type == SqlToken::BracketName ? bracketToQuoted(token.text)
-                                                                                       : token.text)});
+            items.append({SqlItem::Primary,
+                          (afterQuote ? u" "_qs : QString())
+                              + (token.type == SqlToken::BracketName ? bracketToQuoted(token.text) : token.text),
+                          false, false, true});
             break;
         }
         case SqlToken::Number:
@@ -346,12 +380,12 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
             break;
         case SqlToken::Text:
             if (token.text.startsWith(u'\'')) {
-                items.append({SqlItem::Primary, token.text, true});
+                items.append({SqlItem::Primary, token.text, true, true});
             } else {
                 // N'x' loses its N; a blank keeps it apart from a text just before it, which it
                 // would otherwise join as a doubled quote ('a'N'b' is not 'a''b').
                 const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
-                items.append({SqlItem::Primary, (afterQuote ? u" "_qs : QString()) + token.text.mid(1), true});
+                items.append({SqlItem::Primary, (afterQuote ? u" "_qs : QString()) + token.text.mid(1), true, true});
             }
             break;
         case SqlToken::Operator:
@@ -366,6 +400,7 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
         }
     }
 
+    collateComparedTexts(items);
     Result result;
     result.isText = SqliteConcatenation::apply(items);
     qsizetype limitAfter = items.size() - 1;

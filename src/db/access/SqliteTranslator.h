@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqliteConcatenation.h"
+
 #include "SqlNode.h"
 
 // Translates one SQL Server statement into SQLite's dialect, level by level (a parenthesised
@@ -25,4 +27,6 @@ public:
     static void removeTableHints(QList<SqlNode> &nodes);
     static void removeOwnerPrefixes(QList<SqlNode> &nodes);
     static QString takeTop(QList<SqlNode> &nodes);
+    // A quoted text compared with something compares as the server does: letter case ignored.
+    static void collateComparedTexts(QList<SqlItem> &items);
 };

@@ -57,10 +57,18 @@ void TestSqliteDialect::translate_data()
 {
     QTest::addColumn<QString>("sqlServer");
     QTest::addColumn<QString>("sqlite");
+    // A quoted text compared with anything but a plain column compares ignoring case, as the
+    // server does; against a column the column's own collation (and index) decides.
+    QTest::newRow("compared texts")
+        << u"SELECT 1 FROM T WHERE UPPER(a) = 'X' AND 'y' <> LTRIM(b) AND c = 'z' AND t.d >= 'w' AND e IN ('v')"_qs
+        << u"SELECT 1 FROM T WHERE UPPER(a) = 'X' COLLATE NOCASE AND 'y' COLLATE NOCASE <> LTRIM(b) AND c = 'z' AND t.d >= 'w' AND e IN ('v')"_qs;
+    QTest::newRow("compared text joined to another")
+        << u"SELECT 1 FROM T WHERE RTRIM(a) = 'x' + b"_qs
+        << u"SELECT 1 FROM T WHERE RTRIM(a) = 'x' COLLATE NOCASE || b"_qs;
 
     // Row limits
     QTest::newRow("top") << u"SELECT TOP 1  * FROM MA_X with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='12'"_qs
-                         << u"SELECT * FROM MA_X  WHERE LTRIM(RTRIM(Codigo)) ='12' LIMIT 1"_qs;
+                         << u"SELECT * FROM MA_X  WHERE LTRIM(RTRIM(Codigo)) ='12' COLLATE NOCASE LIMIT 1"_qs;
     QTest::newRow("top after order by") << u"SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION"_qs
                                         << u"SELECT DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION LIMIT 1000"_qs;
     QTest::newRow("top keeps trailing blank") << u"select  top 1 * from AUX_ERR  with(nolock) "_qs

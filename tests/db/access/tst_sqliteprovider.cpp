@@ -93,6 +93,10 @@ private slots:
     {
         SqliteTestDatabase::run(*m_cnn, QStringLiteral("INSERT INTO MA_ITEM (Codigo, Letra) VALUES ('ÑANDÚ6', 'Ñ')"));
         QCOMPARE(count(QStringLiteral("Codigo = 'ñandú6'")), 1);
+        // Through a function the column's collation is gone; the comparison still ignores case.
+        QCOMPARE(count(QStringLiteral("LTRIM(RTRIM(Codigo)) = 'ñandú6'")), 1);
+        QCOMPARE(count(QStringLiteral("'ÑANDÚ6 ' = RTRIM(Codigo)")), 1);
+        QCOMPARE(count(QStringLiteral("LTRIM(Codigo) = 'nandu6'")), 0); // accents still count
     }
 
     void batchGoesOnAfterAFailingStatement()
