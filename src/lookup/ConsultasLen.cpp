@@ -1,5 +1,8 @@
 #include "ConsultasLen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "TextFile.h"
 #include "TkFunctions.h"
 
@@ -51,7 +54,9 @@ QList<QList<double>> read(const QString &folder, const QString &table)
         QList<double> widths;
         QString rest = f.at(1);
         for (int bar = rest.indexOf(QLatin1Char('|')); bar >= 0; bar = rest.indexOf(QLatin1Char('|'))) {
-            widths.append(TkFunctions::TextToDouble(rest.left(bar)));
+            // A hand-edited file may hold anything: widths stay within what a screen can show.
+            const double w = TkFunctions::TextToDouble(rest.left(bar));
+            widths.append(std::isfinite(w) ? std::clamp(w, 0.0, MaxTwips) : 0.0);
             rest.remove(0, bar + 1);
         }
         result.append(widths);
@@ -62,7 +67,7 @@ QList<QList<double>> read(const QString &folder, const QString &table)
 QString widthText(double twips)
 {
     // Whole twips: a decimal text such as "1234.567" would read back as thousands elsewhere.
-    return QString::number(qRound64(twips));
+    return QString::number(qRound64(std::isfinite(twips) ? std::clamp(twips, 0.0, MaxTwips) : 0.0));
 }
 
 bool save(const QString &folder, const QString &table, const QList<double> &widthsTwips)

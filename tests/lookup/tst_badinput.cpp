@@ -87,6 +87,9 @@ private slots:
         QTest::newRow("decimal comma") << QByteArray("\"MA_CUENTAS\",\"1.234,5|\"") << QList<double>{1234.5};
         QTest::newRow("no bar after the last") << QByteArray("\"MA_CUENTAS\",\"100|200\"") << QList<double>{100};
         QTest::newRow("unquoted, lone quote") << QByteArray("MA_CUENTAS,\"300|") << QList<double>{300};
+        QTest::newRow("negative, huge, overflowing")
+            << QByteArray("\"MA_CUENTAS\",\"-50|99999999999999999999|2000000000|\"")
+            << QList<double>{0, ConsultasLen::MaxTwips, ConsultasLen::MaxTwips};
     }
     void widthThatIsNotANumber()
     {
