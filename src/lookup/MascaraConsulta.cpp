@@ -64,7 +64,8 @@ QString MascaraConsulta::filtroLimpio() const
 
 QString MascaraConsulta::columnas() const
 {
-    QString c = TkFunctions::ReplaceText(Campos, QStringLiteral("|"), QStringLiteral(",")).trimmed();
+    // A record cut short reads padded with zero bytes, which must not reach a statement.
+    QString c = TkFunctions::ReplaceText(withoutPadBytes(Campos), QStringLiteral("|"), QStringLiteral(","));
     if (c.startsWith(QLatin1Char(',')))
         c.remove(0, 1);
     if (c.endsWith(QLatin1Char(',')))

@@ -25,20 +25,20 @@ class TestBadInput : public QObject
     }
 
 private slots:
-    // A record cut short reads as if padded with zero bytes; the table and the filter are read
-    // without them, the column list keeps the part that is there.
+    // A record cut short reads as if padded with zero bytes; the table, the column list and the
+    // filter are read without them.
     void truncatedDefinitionsRecord_data()
     {
         QTest::addColumn<int>("keep"); // bytes of the last record left in the file
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("columnas"); // how the column list starts
+        QTest::addColumn<QString>("columnas");
         QTest::addColumn<QString>("filtro");
         QTest::newRow("cut in the filter") << 704 << "MA_CUENTAS" << true << "DESCRIPCION,CODIGO" << "Bloq";
         QTest::newRow("cut in the columns") << 209 << "MA_CUENTAS" << true << "DESCRIPC" << "";
-        QTest::newRow("cut after the table") << 200 << "MA_CUENTAS" << true << "" << "";
+        QTest::newRow("cut after the table") << 200 << "MA_CUENTAS" << true << "*" << "";
         QTest::newRow("cut in the table name") << 105 << "MA_CUENTAS" << false << "" << "";
-        QTest::newRow("a table named by its cut name") << 105 << "MA_CU" << true << "" << "";
+        QTest::newRow("a table named by its cut name") << 105 << "MA_CU" << true << "*" << "";
         QTest::newRow("one byte left") << 1 << "MA_CUENTAS" << false << "" << "";
     }
     void truncatedDefinitionsRecord()
@@ -55,7 +55,7 @@ private slots:
         const auto m = LookupDefinitions::find(path, tabla);
         QCOMPARE(m.has_value(), found);
         if (found) {
-            QCOMPARE(m->columnas().left(columnas.size()), columnas);
+            QCOMPARE(m->columnas(), columnas);
             QCOMPARE(m->filtroLimpio(), filtro);
         }
         QVERIFY(LookupDefinitions::find(path, QStringLiteral("V_MA_ARTICULOS")).has_value());
