@@ -79,9 +79,38 @@ private slots:
         QStringList got;
         for (int r = 0; r < m.rowCount(); ++r)
             got << m.cell(r, 1);
-        // Equal texts, case ignored, stay in the order they were read in, either way round.
-        QCOMPARE(got, order == Qt::AscendingOrder ? QStringList({"6", "1", "3", "5", "2", "4"})
-                                                  : QStringList({"2", "4", "1", "3", "5", "6"}));
+        // Equal texts, case ignored, stay in the order they were read in, either way round; "ñ"
+        // is a letter of its own between "n" and "o".
+        QCOMPARE(got, order == Qt::AscendingOrder ? QStringList({"6", "2", "4", "1", "3", "5"})
+                                                  : QStringList({"1", "3", "5", "2", "4", "6"}));
+    }
+
+    // A Spanish list: accented letters beside their base letter, "ñ" after "n", signs and digits
+    // first; letters outside the first 256 ranks (Greek) after all of them.
+    void sortsAsASpanishList()
+    {
+        LookupListModel m;
+        m.reset({QStringLiteral("NOMBRE")});
+        const QStringList read = {"Zapato", "Ñu", "ómnibus", "Nube", "Álamo", "azúcar", "Oveja", "10", "Éter",
+                                  "ama", "Ωmega", "nuez", "¡hola", "ñandú", "ábaco", "Ébano"};
+        QVector<LookupListModel::Row> rows;
+        for (const QString &t : read) {
+            LookupListModel::Row r;
+            r.cells = {t};
+            rows.append(r);
+        }
+        m.appendRows(rows);
+        m.sort(0, Qt::AscendingOrder);
+        QStringList got;
+        for (int r = 0; r < m.rowCount(); ++r)
+            got << m.cell(r, 0);
+        QCOMPARE(got, QStringList({"10", "ama", "azúcar", "ábaco", "Álamo", "Ébano", "Éter", "Nube", "nuez",
+                                   "ñandú", "Ñu", "Oveja", "ómnibus", "Zapato", "¡hola", "Ωmega"}));
+        // The keys stay exact: a search tells "n" from "ñ" and "a" from "á".
+        QCOMPARE(m.findPrefix(0, QStringLiteral("ñ")), 9);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("n")), 7);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("á")), 3);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("ÉB")), 5);
     }
 
     // The search of a sorted column takes a shortcut; whatever the list's state, it must find
