@@ -1,6 +1,7 @@
 #include "RequestListModel.h"
 
 #include "DatePatterns.h"
+#include "SpanishOrder.h"
 
 #include <QColor>
 #include <QFont>
@@ -161,7 +162,7 @@ void RequestListModel::applySort()
             return a.fechaHoraKey < b.fechaHoraKey;
         if (column == FechaAut)
             return a.fechaAutKey < b.fechaAutKey;
-        return QString::compare(text(a), text(b), Qt::CaseInsensitive) < 0;
+        return SpanishOrder::compare(text(a), text(b)) < 0;
     };
     if (m_sortOrder == Qt::AscendingOrder)
         std::stable_sort(m_rows.begin(), m_rows.end(), less);

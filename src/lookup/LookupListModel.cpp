@@ -1,5 +1,7 @@
 #include "LookupListModel.h"
 
+#include "SpanishOrder.h"
+
 #include <QFont>
 #include <algorithm>
 #include <numeric>
@@ -340,7 +342,7 @@ void LookupListModel::appendKey(LookupListModelKeys &keys, const Span &cell) con
 
 int LookupListModel::findPrefix(int column, const QString &text) const
 {
-    const std::u16string wanted = LookupListModelKeys::folded(QStringView(text).trimmed());
+    const std::u16string wanted = SpanishOrder::key(QStringView(text).trimmed());
     const int n = m_announced;
     if (n == 0)
         return -1;

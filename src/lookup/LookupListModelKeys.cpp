@@ -1,88 +1,11 @@
 #include "LookupListModelKeys.h"
 
-#include <QChar>
+#include "SpanishOrder.h"
+
 #include <algorithm>
 #include <array>
-#include <tuple>
 
 namespace {
-
-// Keys compare character by character, so a character's place in the order is its key value.
-// Code points order "ñ" and the accented letters after "z"; a Spanish list wants "ñ" between "n"
-// and "o" and "á" beside "a". Folded characters below 0x180 are therefore replaced by their rank
-// in that order: signs and digits first (as written), then the letters, each base letter followed
-// by its accented forms ("ñ" counts as a letter of its own after "n"), then whatever a folded key
-// never holds (capitals, controls) or that has no base letter (Latin-1 signs). The ranks are a
-// permutation of 0 .. 0x17F, so different texts keep different keys and a search stays exact.
-constexpr char16_t RankedLimit = 0x180;
-
-const std::array<char16_t, RankedLimit> &spanishRanks()
-{
-    static const std::array<char16_t, RankedLimit> ranks = [] {
-        struct Place {
-            int group;  // 0 signs and digits, 1 letters, 2 the rest
-            int letter; // letters: 2 x (base - 'a'), + 1 for "ñ"
-            int variant;
-            char16_t code;
-        };
-        std::array<Place, RankedLimit> places{};
-        for (char16_t c = 0; c < RankedLimit; ++c) {
-            const QChar ch(c);
-            Place p{2, 0, 0, c};
-            char16_t base = 0;
-            if (c >= u'a' && c <= u'z') {
-                base = c;
-            } else if (ch.isLower()) {
-                const QString d = ch.decomposition();
-                if (!d.isEmpty() && d.at(0) >= QLatin1Char('a') && d.at(0) <= QLatin1Char('z'))
-                    base = d.at(0).unicode();
-            }
-            if (c < 0x80 && !ch.isLetter()) {
-                p.group = 0;
-            } else if (c == u'ñ') {
-                p = {1, 2 * (u'n' - u'a') + 1, 0, c};
-            } else if (base) {
-                p = {1, 2 * (base - u'a'), base == c ? 0 : 1, c};
-            }
-            places[c] = p;
-        }
-        std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
-            return std::tie(a.group, a.letter, a.variant, a.code) < std::tie(b.group, b.letter, b.variant, b.code);
-        });
-        std::array<char16_t, RankedLimit> r{};
-        for (char16_t rank = 0; rank < RankedLimit; ++rank)
-            r[places[rank].code] = rank;
-        return r;
-    }();
-    return ranks;
-}
-
-// Writes the key of `text` at `out` (room for twice its length): case-folded, ranked as above.
-// Returns the characters written.
-qsizetype foldInto(char16_t *out, QStringView text)
-{
-    const std::array<char16_t, RankedLimit> &rank = spanishRanks();
-    char16_t *p = out;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 128) {
-            *p++ = rank[u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u];
-            continue;
-        }
-        char32_t code = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(u, text[++i].unicode());
-        code = QChar::toCaseFolded(code);
-        if (QChar::requiresSurrogates(code)) {
-            *p++ = QChar::highSurrogate(code);
-            *p++ = QChar::lowSurrogate(code);
-        } else {
-            *p++ = code < RankedLimit ? rank[code] : char16_t(code);
-        }
-    }
-    return p - out;
-}
 
 // How many characters after the shared beginning the radix sort orders by.
 constexpr size_t HeadChars = 8;
@@ -171,16 +94,9 @@ std::vector<int> radixOrder(const LookupListModelKeys &keys, size_t common, bool
 
 } // namespace
 
-std::u16string LookupListModelKeys::folded(QStringView text)
-{
-    std::u16string out(size_t(text.size()) * 2, u'\0');
-    out.resize(size_t(foldInto(out.data(), text)));
-    return out;
-}
-
 void LookupListModelKeys::append(QStringView text)
 {
-    const qsizetype length = foldInto(m_text.reserve(text.size() * 2), text);
+    const qsizetype length = SpanishOrder::writeKey(m_text.reserve(text.size() * 2), text);
     m_spans.append({m_text.commit(length), length});
 }
 

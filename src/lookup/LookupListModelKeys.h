@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
-// The sort and search keys of one column of a lookup list: every cell case-folded and written in
-// characters that order as a Spanish list does ("ñ" after "n", "á" beside "a"), the keys one
-// after another in one buffer, so building, sorting and scanning them allocates nothing per row.
+// The sort and search keys of one column of a lookup list: every cell's SpanishOrder key, the keys
+// one after another in one buffer, so building, sorting and scanning them allocates nothing per row.
 class LookupListModelKeys
 {
 public:
-    // The key of `text`: case-folded and ordered, character by character.
-    static std::u16string folded(QStringView text);
     static bool startsWith(std::u16string_view key, std::u16string_view wanted)
     {
         return key.size() >= wanted.size() && key.compare(0, wanted.size(), wanted) == 0;

@@ -109,6 +109,24 @@ private slots:
         QCOMPARE(model.rowOfId(7), 1);
     }
 
+    // Texts sort as a Spanish list: "ñ" after "n", accented letters beside their base letter.
+    void sortingTextsInSpanishOrder()
+    {
+        RequestListModel model;
+        auto row = [](qint32 id, const char *usuario) {
+            RequestRow r;
+            r.id = id;
+            r.usuario = QString::fromUtf8(usuario);
+            return r;
+        };
+        model.setRows({row(1, "Zoe"), row(2, "Ñato"), row(3, "nora"), row(4, "Álvaro"), row(5, "ana"), row(6, "oscar")});
+        model.sort(RequestListModel::Usuario, Qt::AscendingOrder);
+        QList<qint32> ids;
+        for (int r = 0; r < model.rowCount(); ++r)
+            ids << model.row(r).id;
+        QCOMPARE(ids, (QList<qint32>{5, 4, 3, 2, 6, 1}));
+    }
+
     void displayText_data()
     {
         QTest::addColumn<QVariant>("value");
