@@ -1,5 +1,7 @@
 #include "OdbcCursor.h"
 
+#include "VectorState.h"
+
 #include <QDateTime>
 #include <QSet>
 
@@ -143,7 +145,10 @@ void OdbcCursor::bindBlock()
 
 bool OdbcCursor::fetchFromDriver()
 {
+    // Before: the driver converts a block of values with SSE code. After: so do we, value by value.
+    VectorState::clearUpper();
     const SQLRETURN rc = SQLFetch(m_statement);
+    VectorState::clearUpper();
     if (rc == SQL_NO_DATA)
         return false;
     if (!SQL_SUCCEEDED(rc))
