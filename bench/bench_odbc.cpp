@@ -20,15 +20,23 @@ QString dsn()
 const char *TypedQuery = "SELECT CAST(n AS int) AS ID, CAST('Artículo ' || n AS varchar(60)) AS DESCRIPCION, "
                          "CAST(n * 1.25 AS numeric(19,4)) AS PRECIO, LOCALTIMESTAMP AS ALTA FROM generate_series(1, 100000) AS n";
 
-void BM_OdbcProvider(benchmark::State &state)
+bool openServer(benchmark::State &state, Connection &cnn)
 {
     if (dsn().isEmpty()) {
         state.SkipWithError("CLAVESAUTORIZA_PG_DSN is not set (scripts/pg-test-server)");
-        return;
+        return false;
     }
-    Connection cnn;
     cnn.open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=SUPERVISOR;Pwd=x;")
                  .arg(dsn(), qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", QStringLiteral("kvprueba"))));
+    return true;
+}
+
+// Every value as a QVariant: the convenient reading.
+void BM_OdbcProvider(benchmark::State &state)
+{
+    Connection cnn;
+    if (!openServer(state, cnn))
+        return;
     for (auto _ : state) {
         auto cursor = cnn.executeCursor(QString::fromUtf8(TypedQuery));
         qint64 rows = 0;
@@ -41,7 +49,36 @@ void BM_OdbcProvider(benchmark::State &state)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_OdbcProvider)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OdbcProvider)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+
+// As a reader of many rows reads them (a list loading a result): a forward-only result set, the
+// row's references in one call (texts as views into the driver's block, numbers as bound), and
+// the date, which has no cheap form on this engine, as a value. This is the reading the target
+// against psql applies to; every column is read and available as a value.
+void BM_OdbcProviderRefs(benchmark::State &state)
+{
+    Connection cnn;
+    if (!openServer(state, cnn))
+        return;
+    for (auto _ : state) {
+        Recordset rs;
+        rs.open(QString::fromUtf8(TypedQuery), cnn);
+        qint64 rows = 0;
+        FieldRef row[4];
+        for (; !rs.eof(); rs.moveNext()) {
+            rs.valueRefs(row);
+            benchmark::DoNotOptimize(row[0].toInteger());
+            benchmark::DoNotOptimize(row[1].utf16View().data());
+            benchmark::DoNotOptimize(row[2].toReal());
+            const QVariant alta = rs.value(3);
+            benchmark::DoNotOptimize(alta);
+            ++rows;
+        }
+        if (rows != 100000)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_OdbcProviderRefs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 void BM_PsqlToDevNull(benchmark::State &state)
 {
@@ -58,7 +95,7 @@ void BM_PsqlToDevNull(benchmark::State &state)
             state.SkipWithError("psql failed");
     }
 }
-BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PsqlToDevNull)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "ScriptedOperator.h"
 #include "Session.h"
+#include "StationFixture.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -81,13 +82,8 @@ private slots:
 
     void init()
     {
-        QProcess make;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
-        make.setProcessEnvironment(env);
-        make.start(QStringLiteral("bash"), {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), demo.path()});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        const QString failure = StationFixture::makeDemo({demo.path()});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         startApp();
     }
 
@@ -225,15 +221,11 @@ private slots:
     void stationGetsTheAnswer()
     {
         QProcess station;
-        station.start(QStringLiteral(KVESTACION_PATH),
-                      {CommandLineText, QStringLiteral("--usuario"), QStringLiteral("CAJA9"), QStringLiteral("--motivo"),
-                       QStringLiteral("02"), QStringLiteral("--mensaje"), QStringLiteral("Factura B 0001-00000077"),
-                       QStringLiteral("--esperar"), QStringLiteral("60")});
+        StationFixture::startStation(station, CommandLineText, QStringLiteral("CAJA9"), QStringLiteral("02"),
+                                     QStringLiteral("Factura B 0001-00000077"), 60);
         QVERIFY(station.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(station.canReadLine(), 20000);
-        const QByteArray first = station.readLine().trimmed();
-        QVERIFY2(first.startsWith("Solicitud "), first.constData());
-        const qint32 id = first.mid(10).toInt();
+        const qint32 id = StationFixture::requestId(station, 20000);
+        QVERIFY(id > 0);
 
         QTest::mouseClick(child<QPushButton>("cmdActualizar"), Qt::LeftButton);
         select(id);

@@ -6,6 +6,7 @@
 #include "Recordset.h"
 #include "ScriptedOperator.h"
 #include "Session.h"
+#include "StationFixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -70,14 +71,8 @@ class TestNewRequests : public QObject
     // A request as a sales station leaves it; its ID.
     qint32 stationRequest(const QString &usuario)
     {
-        QProcess station;
-        station.start(QStringLiteral(KVESTACION_PATH), {CommandLineText, QStringLiteral("--usuario"), usuario,
-                                                        QStringLiteral("--motivo"), QStringLiteral("00"),
-                                                        QStringLiteral("--mensaje"), QStringLiteral("Ticket 0001-00000042")});
-        if (!station.waitForFinished(30000) || station.exitCode() != 0)
-            return 0;
-        const QByteArray first = station.readLine().trimmed();
-        return first.startsWith("Solicitud ") ? first.mid(10).toInt() : 0;
+        return StationFixture::stationRequest(CommandLineText, usuario, QStringLiteral("00"),
+                                              QStringLiteral("Ticket 0001-00000042"));
     }
     // Today's pending requests, enough of them for the list to scroll.
     void manyRequestsToday(int count)
@@ -124,13 +119,8 @@ private slots:
 
     void init()
     {
-        QProcess make;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
-        make.setProcessEnvironment(env);
-        make.start(QStringLiteral("bash"), {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), demo.path()});
-        QVERIFY(make.waitForFinished(60000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        const QString failure = StationFixture::makeDemo({demo.path()});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void cleanup()

@@ -1,5 +1,7 @@
 #include "OdbcCursor.h"
 
+#include "VectorState.h"
+
 #include <QDateTime>
 #include <QSet>
 
@@ -11,9 +13,18 @@ SQLLEN textWidth(SQLULEN size)
     return SQLLEN((size * 2 + 1) * sizeof(SQLWCHAR));
 }
 
-QDateTime dateTime(const SQL_TIMESTAMP_STRUCT &t)
+QTime timeOf(const SQL_TIMESTAMP_STRUCT &t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)));
+    return QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000));
+}
+
+// The UTF-16 units of a bound text: the driver says how long the whole text is, or that it cannot
+// tell; what did not fit the buffer was cut, and the buffer always keeps room for the terminator.
+qsizetype boundTextUnits(SQLLEN indicator, SQLLEN width)
+{
+    const SQLLEN room = width - SQLLEN(sizeof(SQLWCHAR));
+    const SQLLEN bytes = indicator == SQL_NO_TOTAL ? room : qMin(indicator, room);
+    return qsizetype(bytes / SQLLEN(sizeof(SQLWCHAR)));
 }
 
 } // namespace
@@ -134,7 +145,10 @@ void OdbcCursor::bindBlock()
 
 bool OdbcCursor::fetchFromDriver()
 {
+    // Before: the driver converts a block of values with SSE code. After: so do we, value by value.
+    VectorState::clearUpper();
     const SQLRETURN rc = SQLFetch(m_statement);
+    VectorState::clearUpper();
     if (rc == SQL_NO_DATA)
         return false;
     if (!SQL_SUCCEEDED(rc))
@@ -203,20 +217,66 @@ QVariant OdbcCursor::bufferValue(int column, SQLULEN row) const
     case OdbcTypes::Read::Bit: return QVariant(*reinterpret_cast<const unsigned char *>(p) != 0);
     case OdbcTypes::Read::Date: {
         const auto *d = reinterpret_cast<const SQL_DATE_STRUCT *>(p);
-        return QVariant(QDateTime(QDate(d->year, d->month, d->day), QTime(0, 0)));
+        return QVariant(m_dates.make(QDate(d->year, d->month, d->day), QTime(0, 0), &c.lastDate));
     }
     case OdbcTypes::Read::Time: {
         const auto *t = reinterpret_cast<const SQL_TIME_STRUCT *>(p);
         return QVariant(QTime(t->hour, t->minute, t->second));
     }
-    case OdbcTypes::Read::Timestamp: return QVariant(dateTime(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT *>(p)));
-    case OdbcTypes::Read::Binary: return QVariant(QByteArray(p, qMin<SQLLEN>(indicator, c.width)));
-    case OdbcTypes::Read::Text: {
-        const SQLLEN bytes = indicator == SQL_NO_TOTAL ? c.width - SQLLEN(sizeof(SQLWCHAR)) : qMin(indicator, c.width - SQLLEN(sizeof(SQLWCHAR)));
-        return QVariant(OdbcDiagnostics::fromWide(reinterpret_cast<const SQLWCHAR *>(p), bytes / SQLLEN(sizeof(SQLWCHAR))));
+    case OdbcTypes::Read::Timestamp: {
+        const auto *t = reinterpret_cast<const SQL_TIMESTAMP_STRUCT *>(p);
+        return QVariant(m_dates.make(QDate(t->year, t->month, t->day), timeOf(*t), &c.lastDate));
     }
+    case OdbcTypes::Read::Binary: return QVariant(QByteArray(p, qMin<SQLLEN>(indicator, c.width)));
+    case OdbcTypes::Read::Text:
+        return QVariant(OdbcDiagnostics::fromWide(reinterpret_cast<const SQLWCHAR *>(p), boundTextUnits(indicator, c.width)));
     }
     return {};
+}
+
+FieldRef OdbcCursor::valueRef(int column) const
+{
+    if (!m_onRow || column < 0 || column >= m_columns.size())
+        return FieldRef::null();
+    if (m_spilled)
+        return FieldRef::of(m_row.at(column));
+    if (m_rowInMemory)
+        return FieldRef::other();
+    return bufferRef(column, m_position);
+}
+
+void OdbcCursor::valueRefs(std::span<FieldRef> out) const
+{
+    const size_t n = m_onRow ? qMin(out.size(), size_t(m_columns.size())) : 0;
+    size_t i = 0;
+    if (m_spilled) {
+        for (; i < n; ++i)
+            out[i] = FieldRef::of(m_row.at(qsizetype(i)));
+    } else if (m_rowInMemory) {
+        for (; i < n; ++i)
+            out[i] = FieldRef::other();
+    } else {
+        for (; i < n; ++i)
+            out[i] = bufferRef(int(i), m_position);
+    }
+    for (; i < out.size(); ++i)
+        out[i] = FieldRef::null();
+}
+
+FieldRef OdbcCursor::bufferRef(int column, SQLULEN row) const
+{
+    const Column &c = m_columns[column];
+    const SQLLEN indicator = c.indicators[qsizetype(row)];
+    if (indicator == SQL_NULL_DATA)
+        return FieldRef::null();
+    const char *p = c.buffer.constData() + row * SQLULEN(c.width);
+    switch (c.read) {
+    case OdbcTypes::Read::Integer: return FieldRef::integer(*reinterpret_cast<const qint64 *>(p));
+    case OdbcTypes::Read::Double: return FieldRef::real(*reinterpret_cast<const double *>(p));
+    case OdbcTypes::Read::Text:
+        return FieldRef::utf16(reinterpret_cast<const char16_t *>(p), boundTextUnits(indicator, c.width));
+    default: return FieldRef::other();
+    }
 }
 
 // One value of the current row with SQLGetData; texts and binaries in pieces of any length.
@@ -236,10 +296,13 @@ QVariant OdbcCursor::readLong(int column)
     case OdbcTypes::Read::Bit: { unsigned char v = 0; return fixed(&v, sizeof v) ? QVariant(v != 0) : QVariant(); }
     case OdbcTypes::Read::Date: {
         SQL_DATE_STRUCT d{};
-        return fixed(&d, sizeof d) ? QVariant(QDateTime(QDate(d.year, d.month, d.day), QTime(0, 0))) : QVariant();
+        return fixed(&d, sizeof d) ? QVariant(m_dates.make(QDate(d.year, d.month, d.day), QTime(0, 0))) : QVariant();
     }
     case OdbcTypes::Read::Time: { SQL_TIME_STRUCT t{}; return fixed(&t, sizeof t) ? QVariant(QTime(t.hour, t.minute, t.second)) : QVariant(); }
-    case OdbcTypes::Read::Timestamp: { SQL_TIMESTAMP_STRUCT t{}; return fixed(&t, sizeof t) ? QVariant(dateTime(t)) : QVariant(); }
+    case OdbcTypes::Read::Timestamp: {
+        SQL_TIMESTAMP_STRUCT t{};
+        return fixed(&t, sizeof t) ? QVariant(m_dates.make(QDate(t.year, t.month, t.day), timeOf(t))) : QVariant();
+    }
     case OdbcTypes::Read::Binary:
     case OdbcTypes::Read::Text: break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LocalDateTimes.h"
 #include "OdbcDiagnostics.h"
 #include "OdbcTypes.h"
 #include "Provider.h"
@@ -26,6 +27,10 @@ public:
     const QList<FieldInfo> &fields() const override { return m_fields; }
     bool fetch() override;
     QVariant value(int column) const override;
+    // Texts as views into the bound block, numbers as bound; dates, bits, binaries and the values
+    // of a row read with SQLGetData are Other. A spilled row gives its kept values.
+    FieldRef valueRef(int column) const override;
+    void valueRefs(std::span<FieldRef> out) const override;
     QString baseTable() const override { return m_baseTable; }
 
     // Reads the remaining rows into memory and frees the statement.
@@ -42,6 +47,7 @@ private:
         SQLLEN width = 0; // bytes per row in the buffer
         QByteArray buffer;
         QVector<SQLLEN> indicators;
+        mutable QDateTime lastDate; // the date handed out last, refilled once the reader lets go
     };
 
     void describe();
@@ -49,6 +55,7 @@ private:
     void bindBlock();
     bool fetchFromDriver();
     QVariant bufferValue(int column, SQLULEN row) const;
+    FieldRef bufferRef(int column, SQLULEN row) const;
     QVariant readLong(int column);
     void release();
 
@@ -59,6 +66,7 @@ private:
     QList<FieldInfo> m_fields;
     QString m_baseTable;
     QVector<Column> m_columns;
+    mutable LocalDateTimes m_dates;
     bool m_block = true;
     SQLULEN m_fetched = 0;
     SQLULEN m_position = 0;

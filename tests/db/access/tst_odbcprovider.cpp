@@ -124,6 +124,95 @@ private slots:
         QCOMPARE(sum, 1300LL * 1301 / 2);
     }
 
+    // References give what value() gives, column type by column type: texts as views into the
+    // driver's block (Utf16), whole numbers and reals as bound, Null as Null; dates, binaries and
+    // a long column (read a row at a time, its Nulls too) have no cheap form and say Other.
+    void valueRefsAgreeWithValues_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<FieldRef::Kind>("kind");
+        QTest::addColumn<FieldRef::Kind>("nullKind");
+        QTest::newRow("int") << u"Cantidad"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
+        QTest::newRow("bigint") << u"Grande"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
+        QTest::newRow("bit (smallint here)") << u"Activo"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
+        QTest::newRow("float") << u"Peso"_qs << FieldRef::Kind::Real << FieldRef::Kind::Null;
+        QTest::newRow("money") << u"Precio"_qs << FieldRef::Kind::Real << FieldRef::Kind::Null;
+        QTest::newRow("varchar") << u"Nombre"_qs << FieldRef::Kind::Utf16 << FieldRef::Kind::Null;
+        QTest::newRow("char, padded") << u"Codigo"_qs << FieldRef::Kind::Utf16 << FieldRef::Kind::Null;
+        QTest::newRow("datetime") << u"Alta"_qs << FieldRef::Kind::Other << FieldRef::Kind::Null;
+        QTest::newRow("date") << u"Dia"_qs << FieldRef::Kind::Other << FieldRef::Kind::Null;
+        QTest::newRow("image (long here)") << u"Datos"_qs << FieldRef::Kind::Other << FieldRef::Kind::Other;
+        QTest::newRow("text (long)") << u"Nota"_qs << FieldRef::Kind::Other << FieldRef::Kind::Other;
+    }
+    void valueRefsAgreeWithValues()
+    {
+        REQUIRE_SERVER();
+        QFETCH(QString, column);
+        QFETCH(FieldRef::Kind, kind);
+        QFETCH(FieldRef::Kind, nullKind);
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_refs"_qs);
+        run(cnn, u"CREATE TABLE KV_REFS (N int, Cantidad int, Grande bigint, Activo bit, Peso float, Precio money, "
+                 "Nombre varchar(30), Codigo char(5), Alta datetime, Dia date, Datos image, Nota text)"_qs);
+        // A character outside the basic plane takes two UTF-16 units; the empty text is not Null.
+        run(cnn, u"INSERT INTO KV_REFS VALUES (1, -3, 9000000000, 1, 0.25, 12.5, N'Año Ñandú \U0001F600', 'ab', "
+                 "'25/03/2024 08:30:00', '26/03/2024', decode('6162', 'hex'), N'ñandú')"_qs);
+        run(cnn, u"INSERT INTO KV_REFS VALUES (2, 0, 0, 0, 0, 0, '', '', NULL, NULL, NULL, '')"_qs);
+        run(cnn, u"INSERT INTO KV_REFS (N) VALUES (3)"_qs);
+        const std::unique_ptr<ResultCursor> cursor =
+            cnn.executeCursor(u"SELECT %1, N FROM KV_REFS ORDER BY N"_qs.arg(column));
+        qint64 rows = 0;
+        while (cursor->fetch()) {
+            ++rows;
+            FieldRef row[3];
+            cursor->valueRefs(row);
+            const QVariant value = cursor->value(0);
+            const FieldRef one = cursor->valueRef(0);
+            QCOMPARE(one.kind(), row[0].kind());
+            QVERIFY(row[2].isNull()); // past the last column
+            QCOMPARE(row[0].kind(), value.isNull() ? nullKind : kind);
+            if (value.isNull() || kind == FieldRef::Kind::Other)
+                continue;
+            QCOMPARE(row[1].toInteger(), rows);
+            switch (kind) {
+            case FieldRef::Kind::Integer: QCOMPARE(row[0].toInteger(), value.toLongLong()); break;
+            case FieldRef::Kind::Real: QCOMPARE(row[0].toReal(), value.toDouble()); break;
+            default: QCOMPARE(row[0].utf16View().toString(), value.toString()); break;
+            }
+        }
+        QCOMPARE(rows, 3LL);
+        if (column == u"Nombre"_qs) {
+            const std::unique_ptr<ResultCursor> first = cnn.executeCursor(u"SELECT Nombre FROM KV_REFS WHERE N = 1"_qs);
+            QVERIFY(first->fetch());
+            QCOMPARE(first->valueRef(0).utf16View(), QStringView(u"Año Ñandú \U0001F600"));
+        }
+    }
+
+    // A set spilled into memory by another statement on its connection gives its kept values.
+    void valueRefsOfASpilledSet()
+    {
+        REQUIRE_SERVER();
+        Connection cnn;
+        open(cnn);
+        const std::unique_ptr<ResultCursor> cursor =
+            cnn.executeCursor(u"SELECT n, CAST('fila ' || n AS varchar(20)) AS t, n * 0.5 AS r FROM generate_series(1, 700) AS n"_qs);
+        QVERIFY(cursor->fetch());
+        QCOMPARE(count(cnn, u"SELECT 7"_qs), 7);
+        qint64 rows = 0;
+        do {
+            ++rows;
+            FieldRef row[3];
+            cursor->valueRefs(row);
+            QCOMPARE(row[0].kind(), FieldRef::Kind::Integer);
+            QCOMPARE(row[0].toInteger(), rows);
+            QCOMPARE(row[1].utf16View().toString(), u"fila %1"_qs.arg(rows));
+            QCOMPARE(row[2].toReal(), cursor->value(2).toDouble());
+            QCOMPARE(cursor->valueRef(1).utf16View().toString(), cursor->value(1).toString());
+        } while (cursor->fetch());
+        QCOMPARE(rows, 700LL);
+    }
+
     // An open result set does not keep the next statement from running.
     void statementWhileAResultIsOpen()
     {
