@@ -1,31 +1,9 @@
 #include "SqliteCursor.h"
 
 #include "SqliteErrors.h"
+#include "VectorState.h"
 
 #include <sqlite3.h>
-
-namespace {
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Some builds of the C library copy memory with AVX-512 and leave the upper halves of the vector
-// registers in use; until they are cleared, every SSE instruction of ours (each number a reader
-// converts) pays a state transition. One row's step does such a copy, so the cursor clears them
-// after each step: on machines without the penalty it costs a cycle.
-__attribute__((target("avx"))) void clearUpperVectorState()
-{
-    __builtin_ia32_vzeroupper();
-}
-const bool HasAvx = __builtin_cpu_supports("avx");
-inline void afterStep()
-{
-    if (HasAvx)
-        clearUpperVectorState();
-}
-#else
-inline void afterStep() {}
-#endif
-
-} // namespace
 
 SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live)
     : m_db(db), m_statement(statement), m_live(live)
@@ -143,7 +121,9 @@ bool SqliteCursor::fetch()
         break;
     }
     const int rc = sqlite3_step(m_statement);
-    afterStep();
+    // A step copies the row with the C library, which may leave the vector registers' upper halves
+    // in use; every number a reader then converts would pay for it (VectorState.h).
+    VectorState::clearUpper();
     if (rc == SQLITE_ROW)
         return true;
     m_state = State::Done;

@@ -1,5 +1,6 @@
 #include "SqliteCursorTypes.h"
 
+#include "LocalDateTimes.h"
 #include "Utf8Text.h"
 
 #include <QDateTime>
@@ -87,15 +88,6 @@ bool parseTime(const char *p, int len, Stamp &s)
     return s.hour < 24 && s.minute < 60 && s.second < 60;
 }
 
-// Julian day of a valid proleptic Gregorian date (years 1 to 9999), as QDate counts them.
-qint64 julianDay(const Stamp &s)
-{
-    const int a = s.month <= 2 ? 1 : 0;
-    const qint64 y = qint64(s.year) + 4800 - a;
-    const int m = s.month + 12 * a - 3;
-    return s.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
 QDate dateOf(const Stamp &s)
 {
     return QDate(s.year, s.month, s.day);
@@ -106,38 +98,14 @@ QTime timeOf(const Stamp &s)
     return QTime(s.hour, s.minute, s.second, s.msec);
 }
 
-// A local date and time. Building a QDateTime in local time asks the C library for the zone on
-// every call, which dominated reading large results. The zone's offset is looked up once per day,
-// at its first and last minute; only a day on which the offset changes is looked up hour by hour.
+// A local date and time, the zone looked up once per day (LocalDateTimes); a streamed column
+// refills the date it handed out last.
 QDateTime localDateTime(const Stamp &s, ColumnCache *cache)
 {
-    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
-    thread_local int dayOffset = 0;
-    thread_local bool dayChanges = false;
-    const qint64 day = julianDay(s);
-    if (day != lastDay) {
-        const QDate d = dateOf(s);
-        const QDateTime first(d, QTime(0, 0), Qt::LocalTime);
-        const QDateTime last(d, QTime(23, 59), Qt::LocalTime);
-        lastDay = day;
-        dayChanges = !first.isValid() || !last.isValid() || first.offsetFromUtc() != last.offsetFromUtc();
-        dayOffset = first.offsetFromUtc();
-    }
-    if (dayChanges)
-        return QDateTime(dateOf(s), timeOf(s), Qt::LocalTime); // the zone changes that day: let Qt resolve each time
-    if (!cache)
-        return QDateTime(dateOf(s), timeOf(s), Qt::OffsetFromUTC, dayOffset);
-    if (!cache->dateTime.isValid() || cache->offset != dayOffset) {
-        cache->dateTime = QDateTime(dateOf(s), timeOf(s), Qt::OffsetFromUTC, dayOffset);
-        cache->offset = dayOffset;
-        return cache->dateTime;
-    }
-    constexpr qint64 EpochDay = 2440588; // 1970-01-01
-    constexpr qint64 MsecsPerDay = 86400000;
-    const qint64 local = (day - EpochDay) * MsecsPerDay
-                         + ((s.hour * 60 + s.minute) * 60 + s.second) * 1000LL + s.msec;
-    cache->dateTime.setMSecsSinceEpoch(local - dayOffset * 1000LL);
-    return cache->dateTime;
+    if (cache)
+        return cache->dates.make(dateOf(s), timeOf(s), &cache->dateTime);
+    thread_local LocalDateTimes dates;
+    return dates.make(dateOf(s), timeOf(s));
 }
 
 QString textOf(const char *p, int len, ColumnCache *cache)

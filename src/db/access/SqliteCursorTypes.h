@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdoTypes.h"
+#include "LocalDateTimes.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,7 +34,7 @@ ColumnType fromStorageClass(int storageClass);
 struct ColumnCache {
     QString text;
     QDateTime dateTime;
-    int offset = 0; // offsetFromUtc of dateTime
+    LocalDateTimes dates;
 };
 
 // Without a cache every value gets storage of its own.
