@@ -4,7 +4,6 @@
 #include "Utf8Text.h"
 
 #include <QDateTime>
-#include <limits>
 #include <sqlite3.h>
 
 namespace SqliteCursorTypes {
