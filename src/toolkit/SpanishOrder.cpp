@@ -56,22 +56,36 @@ const std::array<char16_t, RankedLimit> &ranks()
     return table;
 }
 
+// The key of each ASCII character, folded and ranked in one step: most texts are all ASCII.
+const std::array<char16_t, 128> &asciiKeys()
+{
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> t{};
+        for (char16_t c = 0; c < 128; ++c)
+            t[c] = ranks()[c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c];
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 qsizetype SpanishOrder::writeKey(char16_t *out, QStringView text)
 {
     const std::array<char16_t, RankedLimit> &rank = ranks();
+    const std::array<char16_t, 128> &ascii = asciiKeys();
+    const char16_t *in = text.utf16();
     char16_t *p = out;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
+        const char16_t u = in[i];
         if (u < 128) {
-            *p++ = rank[u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u];
+            *p++ = ascii[u];
             continue;
         }
         char32_t code = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(u, text[++i].unicode());
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
+            code = QChar::surrogateToUcs4(u, in[++i]);
         code = QChar::toCaseFolded(code);
         if (QChar::requiresSurrogates(code)) {
             *p++ = QChar::highSurrogate(code);
