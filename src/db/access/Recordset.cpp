@@ -205,6 +205,8 @@ FieldRef Recordset::valueRef(int index) const
 
 void Recordset::valueRefs(std::span<FieldRef> out) const
 {
+    if (!isOpen())
+        failClosed();
     if (out.empty())
         return;
     if (onStreamedRow(0)) {

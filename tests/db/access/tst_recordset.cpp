@@ -160,6 +160,10 @@ private slots:
         QCOMPARE(read, QStringList({"Año Ñandú", ""}));
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRef(0); }), Failure::EofOrBof);
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRef(9); }), Failure::ItemNotFound);
+        FieldRef after[2];
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRefs(after); }), Failure::EofOrBof);
+        rs.close();
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRefs(after); }), Failure::ObjectClosed);
     }
 
     // A date comes as the engine stores it: SQLite keeps ISO text.
