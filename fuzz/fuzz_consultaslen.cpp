@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(after.size() == 1, "one line of the table remains");
     FUZZ_CHECK(after.first().size() == widths.size(), "every width comes back");
     for (qsizetype i = 0; i < widths.size(); ++i)
-        FUZZ_CHECK(after.first().at(i) == double(qRound64(widths.at(i))), "a width comes back in whole twips");
+        FUZZ_CHECK(after.first().at(i) == double(qRound64(qMin(widths.at(i), ConsultasLen::MaxTwips))),
+                   "a width comes back in whole twips, at most MaxTwips");
     FUZZ_CHECK(ConsultasLen::read(folder, other) == otherBefore, "another table keeps its widths");
     (void)before;
     return 0;
