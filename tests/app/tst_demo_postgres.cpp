@@ -101,6 +101,18 @@ private slots:
                  Ado::DB_E_INTEGRITYVIOLATION);
     }
 
+    // The suite's "IF NOT EXISTS (...) INSERT" becomes one guarded INSERT: its guard sees the key as
+    // the server does, whatever its letter case.
+    void guardedInsertFindsTheKeyWhateverItsCase()
+    {
+        REQUIRE_SERVER();
+        const QString insert = u"IF NOT EXISTS (SELECT * FROM TA_CONFIGURACION WHERE Clave = '%1') "
+                               "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', 'x')"_qs;
+        cnn.execute(insert.arg(u"KV_Guarda"_qs));
+        cnn.execute(insert.arg(u"kv_guarda"_qs));
+        QCOMPARE(column(u"SELECT Clave FROM TA_CONFIGURACION WHERE Clave LIKE 'kv_guarda'"_qs), QStringList{u"KV_Guarda"_qs});
+    }
+
     void orderKeepsLetterCasesTogetherAndEnieAfterN()
     {
         REQUIRE_SERVER();

@@ -212,7 +212,8 @@ std::optional<QString> SqliteTranslator::binaryDigits(const SqlToken &token)
 
 bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
 {
-    static const QSet<QString> operators = {u"+"_qs, u"-"_qs, u"*"_qs, u"/"_qs, u"%"_qs, u"&"_qs, u"|"_qs, u"^"_qs, u"~"_qs};
+    static const QSet<QString> operators = {u"+"_qs, u"-"_qs, u"*"_qs, u"/"_qs, u"%"_qs,
+                                            u"&"_qs, u"|"_qs, u"^"_qs, u"~"_qs};
     const auto isOperator = [&](qsizetype k) {
         return k >= 0 && !nodes[k].isGroup() && nodes[k].token.type == SqlToken::Operator
                && operators.contains(nodes[k].token.text);
