@@ -1,5 +1,7 @@
 #include "PostgresCalls.h"
 
+#include "SqliteCalls.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -38,6 +40,13 @@ QString datePart(const QString &word)
         {u"qq"_qs, u"quarter"_qs},  {u"dayofyear"_qs, u"doy"_qs}, {u"dy"_qs, u"doy"_qs},
         {u"weekday"_qs, u"isodow"_qs}, {u"dw"_qs, u"isodow"_qs}};
     return parts.value(word.toLower());
+}
+
+// Substring searches refuse a case-insensitive column (a nondeterministic collation, as the demo
+// schema declares its texts); under the database's own collation they find the same characters.
+QString searchable(const QString &expression)
+{
+    return u"CAST("_qs + expression + u" AS text) COLLATE \"default\""_qs;
 }
 
 // A value SQL Server takes as a date: a text literal is read by the session's DateStyle (DMY).
@@ -128,9 +137,7 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
         // A style formats a date; PostgreSQL's to_char gives the same text. Without one, a plain cast.
         QString text = pattern.isEmpty() ? u"CAST("_qs + expression + u" AS text)"_qs
                                          : u"to_char("_qs + asTimestamp(expression) + u", '"_qs + pattern + u"')"_qs;
-        bool numericLength = false;
-        length.toInt(&numericLength);
-        if (numericLength)
+        if (SqliteCalls::hasLength(length))
             text = u"CAST("_qs + text + u" AS varchar("_qs + length + u"))"_qs;
         return {text, true};
     }
@@ -145,6 +152,11 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
     }
     if (name == u"time")
         return {u"CAST("_qs + asTimestamp(expression) + u" AS time)"_qs};
+    if (SqliteCalls::isBinaryType(name)) {
+        // bytea has no length: varbinary(8) keeps the first 8 bytes, as the server's conversion does.
+        const QString value = u"CAST("_qs + expression + u" AS bytea)"_qs;
+        return {SqliteCalls::hasLength(length) ? u"substring("_qs + value + u" from 1 for "_qs + length + u')' : value};
+    }
     if (name == u"int" || name == u"integer" || name == u"smallint" || name == u"tinyint")
         return {u"CAST("_qs + expression + u" AS integer)"_qs};
     if (name == u"bigint")
@@ -190,10 +202,12 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
         return {u"COALESCE("_qs + join(arguments) + u')', arguments[0].isText || arguments[1].isText};
     if ((upper == u"LEN" || upper == u"DATALENGTH") && count == 1) // LEN leaves trailing blanks out
         return {u"length("_qs + (upper == u"LEN" ? u"rtrim(CAST("_qs + arg(0) + u" AS text))"_qs : u"CAST("_qs + arg(0) + u" AS text)"_qs) + u')'};
+    // CHARINDEX ignores letter case, as the server's collation does; lower() keeps positions.
     if (upper == u"CHARINDEX" && count == 2)
-        return {u"strpos(CAST("_qs + arg(1) + u" AS text), "_qs + arg(0) + u')'};
+        return {u"strpos(lower("_qs + searchable(arg(1)) + u"), lower("_qs + arg(0) + u"))"_qs};
     if (upper == u"CHARINDEX" && count == 3) {
-        const QString rest = u"strpos(substr(CAST("_qs + arg(1) + u" AS text), "_qs + arg(2) + u"), "_qs + arg(0) + u')';
+        const QString rest = u"strpos(lower(substr("_qs + searchable(arg(1)) + u", "_qs + arg(2) + u")), lower("_qs
+                             + arg(0) + u"))"_qs;
         return {u"(CASE WHEN "_qs + rest + u" > 0 THEN "_qs + rest + u" + "_qs + arg(2) + u" - 1 ELSE 0 END)"_qs};
     }
     if (upper == u"REPLICATE" && count == 2)
@@ -215,8 +229,10 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
                 return {u"CAST(extract("_qs + part + u" from "_qs + asTimestamp(arg(1)) + u") AS integer)"_qs};
         }
     }
+    if (upper == u"REPLACE" && count == 3)
+        return {u"replace("_qs + searchable(arg(0)) + u", "_qs + arg(1) + u", "_qs + arg(2) + u')', true};
     if (upper == u"ISNUMERIC" && count == 1)
-        return {u"(CASE WHEN CAST("_qs + arg(0) + u" AS text) ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END)"_qs};
+        return {u"(CASE WHEN "_qs + searchable(arg(0)) + u" ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END)"_qs};
 
     bool isText = givingText().contains(upper);
     if (upper == u"COALESCE") {

@@ -69,6 +69,37 @@ QString quoted(const QString &inner)
     return u'"' + QString(inner).replace(u"\""_qs, u"\"\""_qs) + u'"';
 }
 
+// A case-insensitive column (a nondeterministic collation, as the demo schema declares its texts)
+// refuses pattern matching. Matched under the database's own collation, ILIKE ignores letter case
+// as the server does; one operand with an explicit collation decides it for both.
+void matchUnderDefaultCollation(QList<SqlItem> &items)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].kind != SqlItem::Boundary || items[i].text != u"ILIKE")
+            continue;
+        qsizetype operand = SqliteTranslator::significantItem(items, i, -1);
+        if (operand >= 0 && items[operand].kind == SqlItem::Boundary
+            && items[operand].text.compare(u"NOT"_qs, Qt::CaseInsensitive) == 0)
+            operand = SqliteTranslator::significantItem(items, operand, -1);
+        if (operand < 0 || items[operand].kind != SqlItem::Primary)
+            operand = SqliteTranslator::significantItem(items, i, 1); // "? LIKE x": the pattern carries it
+        if (operand >= 0 && items[operand].kind == SqlItem::Primary)
+            items[operand].text += u" COLLATE \"default\""_qs;
+    }
+}
+
+// 0x0102 as a value of its own is a binary; next to an operator SQL Server takes it as a number,
+// which PostgreSQL 15 cannot read written in hexadecimal.
+QString binaryLiteral(const QList<SqlNode> &nodes, qsizetype i)
+{
+    const QString digits = SqliteTranslator::binaryDigits(nodes[i].token).value_or(QString());
+    bool fits = false;
+    const qulonglong number = digits.toULongLong(&fits, 16);
+    if (SqliteTranslator::usedAsNumber(nodes, i) && fits)
+        return QString::number(number);
+    return u"decode('"_qs + digits + u"', 'hex')"_qs;
+}
+
 } // namespace
 
 QString PostgresTranslator::foldedName(const SqlToken &token, bool keepCase)
@@ -99,7 +130,8 @@ QString PostgresTranslator::typeName(const QString &upper)
         {u"TINYINT"_qs, u"smallint"_qs},         {u"NVARCHAR"_qs, u"varchar"_qs},
         {u"NCHAR"_qs, u"char"_qs},               {u"NTEXT"_qs, u"text"_qs},
         {u"FLOAT"_qs, u"double precision"_qs},   {u"IMAGE"_qs, u"bytea"_qs},
-        {u"VARBINARY"_qs, u"bytea"_qs},          {u"UNIQUEIDENTIFIER"_qs, u"uuid"_qs},
+        {u"VARBINARY"_qs, u"bytea"_qs},          {u"BINARY"_qs, u"bytea"_qs},
+        {u"UNIQUEIDENTIFIER"_qs, u"uuid"_qs},
         {u"SYSNAME"_qs, u"varchar(128)"_qs}};
     return types.value(upper);
 }
@@ -177,8 +209,8 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
             }
             if (ddl && !typeName(upper).isEmpty()) {
                 QString type = typeName(upper);
-                if (next >= 0 && nodes[next].isGroup() && !type.contains(u'(')) {
-                    // nvarchar(40) keeps its length; nvarchar(max) has none in PostgreSQL.
+                if (next >= 0 && nodes[next].isGroup() && !type.contains(u'(') && type != u"bytea") {
+                    // nvarchar(40) keeps its length; nvarchar(max) has none in PostgreSQL, nor has bytea.
                     const QString inside = SqlNode::text(nodes[next].children).trimmed();
                     type += inside.compare(u"max"_qs, Qt::CaseInsensitive) == 0 ? QString() : u'(' + inside + u')';
                     i = next;
@@ -219,7 +251,8 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
             items.append({SqlItem::Primary, foldedName(token, afterAs(items))});
             break;
         case SqlToken::Number:
-            items.append({SqlItem::Primary, token.text});
+            items.append({SqlItem::Primary,
+                          !SqliteTranslator::binaryDigits(token) ? token.text : binaryLiteral(nodes, i)});
             break;
         case SqlToken::Text:
             if (afterAs(items)) // SELECT x AS 'Título': a column alias, which PostgreSQL writes as a name
@@ -245,6 +278,7 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
 
     Result result;
     result.isText = SqliteConcatenation::apply(items);
+    matchUnderDefaultCollation(items);
     qsizetype limitAfter = items.size() - 1;
     while (limitAfter >= 0 && (items[limitAfter].kind == SqlItem::Trivia || items[limitAfter].text == u';'))
         --limitAfter;

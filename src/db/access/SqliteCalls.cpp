@@ -76,6 +76,18 @@ QString join(const QList<Result> &parts, const QString &separator)
 
 } // namespace
 
+bool SqliteCalls::isBinaryType(const QString &lowerCaseName)
+{
+    return lowerCaseName == u"varbinary" || lowerCaseName == u"binary" || lowerCaseName == u"image";
+}
+
+bool SqliteCalls::hasLength(const QString &length)
+{
+    bool number = false;
+    length.toInt(&number);
+    return number;
+}
+
 Result SqliteCalls::conversion(const QString &type, const QString &expression, const QString &style)
 {
     static const QRegularExpression typePattern(
@@ -90,11 +102,14 @@ Result SqliteCalls::conversion(const QString &type, const QString &expression, c
     if (textTypes().contains(name)) {
         QString text = style.isEmpty() ? u"CAST("_qs + expression + u" AS TEXT)"_qs
                                        : u"kv_convert_text("_qs + expression + u", "_qs + style + u')';
-        bool numericLength = false;
-        length.toInt(&numericLength);
-        if (numericLength)
+        if (hasLength(length))
             text = u"substr("_qs + text + u", 1, "_qs + length + u')';
         return {text, true};
+    }
+    if (isBinaryType(name)) {
+        // Without BLOB a value would take the NUMERIC affinity that SQLite gives "varbinary".
+        const QString value = u"CAST("_qs + expression + u" AS BLOB)"_qs;
+        return {hasLength(length) ? u"substr("_qs + value + u", 1, "_qs + length + u')' : value};
     }
     if (dateTimeTypes().contains(name) || name == u"date" || name == u"time") {
         const QString value = u"kv_convert_datetime("_qs + expression + u", "_qs

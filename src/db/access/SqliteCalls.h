@@ -15,4 +15,8 @@ public:
     // "varchar(10)", "datetime" ...), with an optional date style ("103").
     static SqliteTranslator::Result conversion(const QString &type, const QString &expression,
                                                const QString &style);
+    // varbinary, binary, image (lower case): the types whose values are bytes.
+    static bool isBinaryType(const QString &lowerCaseName);
+    // Whether a type's length as written ("10", "max", "") is a number of characters or bytes.
+    static bool hasLength(const QString &length);
 };

@@ -173,13 +173,7 @@ QString SqliteTranslator::bracketToQuoted(const QString &bracketName)
 void SqliteTranslator::collateComparedTexts(QList<SqlItem> &items)
 {
     static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs};
-    const auto neighbour = [&items](qsizetype i, int step) -> qsizetype {
-        for (i += step; i >= 0 && i < items.size(); i += step) {
-            if (items[i].kind != SqlItem::Trivia)
-                return i;
-        }
-        return -1;
-    };
+    const auto neighbour = [&items](qsizetype i, int step) { return significantItem(items, i, step); };
     const auto isComparison = [&](qsizetype i) {
         return i >= 0 && items[i].kind == SqlItem::Boundary && comparisons.contains(items[i].text);
     };
@@ -196,6 +190,35 @@ void SqliteTranslator::collateComparedTexts(QList<SqlItem> &items)
             break;
         }
     }
+}
+
+qsizetype SqliteTranslator::significantItem(const QList<SqlItem> &items, qsizetype from, int step)
+{
+    for (qsizetype i = from + step; i >= 0 && i < items.size(); i += step) {
+        if (items[i].kind != SqlItem::Trivia)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> SqliteTranslator::binaryDigits(const SqlToken &token)
+{
+    if (token.type != SqlToken::Number || token.text.size() < 2 || token.text[0] != u'0'
+        || (token.text[1] != u'x' && token.text[1] != u'X'))
+        return std::nullopt;
+    const QString digits = token.text.mid(2).toLower();
+    return digits.size() % 2 ? u'0' + digits : digits;
+}
+
+bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
+{
+    static const QSet<QString> operators = {u"+"_qs, u"-"_qs, u"*"_qs, u"/"_qs, u"%"_qs,
+                                            u"&"_qs, u"|"_qs, u"^"_qs, u"~"_qs};
+    const auto isOperator = [&](qsizetype k) {
+        return k >= 0 && !nodes[k].isGroup() && nodes[k].token.type == SqlToken::Operator
+               && operators.contains(nodes[k].token.text);
+    };
+    return isOperator(previousSignificant(nodes, i)) || isOperator(SqlNode::nextSignificant(nodes, i));
 }
 
 QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
@@ -376,7 +399,10 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
             break;
         }
         case SqlToken::Number:
-            items.append({SqlItem::Primary, token.text});
+            // A binary literal becomes SQLite's blob; as a number SQLite reads it as written.
+            items.append({SqlItem::Primary, !binaryDigits(token) || usedAsNumber(nodes, i)
+                                                ? token.text
+                                                : u"X'"_qs + *binaryDigits(token) + u'\''});
             break;
         case SqlToken::Text:
             if (token.text.startsWith(u'\'')) {

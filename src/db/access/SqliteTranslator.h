@@ -4,6 +4,8 @@
 
 #include "SqlNode.h"
 
+#include <optional>
+
 // Translates one SQL Server statement into SQLite's dialect, level by level (a parenthesised
 // group is a level of its own). Quoted texts, names and comments pass through unchanged, apart from
 // [name] becoming "name" and N'text' becoming 'text'.
@@ -29,4 +31,13 @@ public:
     static QString takeTop(QList<SqlNode> &nodes);
     // A quoted text compared with something compares as the server does: letter case ignored.
     static void collateComparedTexts(QList<SqlItem> &items);
+    // The next item that is not trivia from `from` in direction `step` (1 or -1); -1 when none.
+    static qsizetype significantItem(const QList<SqlItem> &items, qsizetype from, int step);
+
+    // 0x0102, SQL Server's binary literal: its hexadecimal digits, an even count as the server
+    // reads them (0x102 is 0x0102); nothing when the token is no such literal.
+    static std::optional<QString> binaryDigits(const SqlToken &token);
+    // Whether the literal at `i` stands next to an arithmetic or bitwise operator, where SQL
+    // Server converts a binary to a number.
+    static bool usedAsNumber(const QList<SqlNode> &nodes, qsizetype i);
 };

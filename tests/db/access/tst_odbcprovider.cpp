@@ -281,6 +281,21 @@ private slots:
         QCOMPARE(cnn.errors().first().source, QLatin1String(OdbcDiagnostics::Source));
     }
 
+    void binaryColumnsAndLiterals()
+    {
+        REQUIRE_SERVER();
+        Connection cnn;
+        open(cnn);
+        drop(cnn, u"kv_bytes"_qs);
+        run(cnn, u"CREATE TABLE KV_BYTES (ID int PRIMARY KEY, Corto varbinary(16), Largo varbinary(max), Imagen image)"_qs);
+        run(cnn, u"INSERT INTO KV_BYTES VALUES (1, 0x0102, 0xA, CAST('abc' AS varbinary(2)))"_qs);
+        Recordset rs = cnn.execute(u"SELECT Corto, Largo, Imagen FROM KV_BYTES WHERE Corto = 0x0102 AND ID & 0x01 = 1"_qs);
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.value(0).toByteArray(), QByteArray("\x01\x02", 2));
+        QCOMPARE(rs.value(1).toByteArray(), QByteArray("\x0a", 1));
+        QCOMPARE(rs.value(2).toByteArray(), QByteArray("ab"));
+    }
+
     void transactionsCommitAndRollBack()
     {
         REQUIRE_SERVER();

@@ -19,8 +19,18 @@ private slots:
         QTest::newRow("bracketed names fold, aliases keep their case")
             << "SELECT [Nombre] AS [Título], t.[Codigo] AS 'Código' FROM [MA_X] t"
             << "SELECT \"nombre\" AS \"Título\", t.\"codigo\" AS \"Código\" FROM \"ma_x\" t";
-        QTest::newRow("like without case") << "SELECT A FROM T WHERE N LIKE 'ab%' AND M NOT LIKE '[x]%'"
-                                           << "SELECT A FROM T WHERE N ILIKE 'ab%' AND M NOT ILIKE '[x]%'";
+        // The demo's texts compare without regard to case through a collation that refuses LIKE.
+        QTest::newRow("like without case, under the database's collation")
+            << "SELECT A FROM T WHERE N LIKE 'ab%' AND M NOT LIKE '[x]%'"
+            << "SELECT A FROM T WHERE N COLLATE \"default\" ILIKE 'ab%' AND M COLLATE \"default\" NOT ILIKE '[x]%'";
+        QTest::newRow("like of a joined text, a call, a parameter")
+            << "SELECT A FROM T WHERE t.A + ' ' + B LIKE '%' + @p AND UPPER([N]) LIKE ? AND ? NOT LIKE N'ñ%' ESCAPE '!'"
+            << "SELECT A FROM T WHERE t.A || ' ' || B COLLATE \"default\" ILIKE '%' || @p AND UPPER(\"n\") COLLATE \"default\" "
+               "ILIKE ? AND ? NOT ILIKE 'ñ%' COLLATE \"default\" ESCAPE '!'";
+        QTest::newRow("like inside a condition and a case")
+            << "IF EXISTS (SELECT 1 FROM T WHERE (A LIKE 'x%')) SELECT CASE WHEN B LIKE 'y' THEN 1 END"
+            << "IF EXISTS (SELECT 1 FROM T WHERE (A COLLATE \"default\" ILIKE 'x%')) SELECT CASE WHEN B COLLATE "
+               "\"default\" ILIKE 'y' THEN 1 END";
         QTest::newRow("texts untouched") << "SELECT 'TOP 5 [x] with(nolock) + LIKE' FROM T"
                                          << "SELECT 'TOP 5 [x] with(nolock) + LIKE' FROM T";
         QTest::newRow("isnull and concatenation") << "SELECT ISNULL(A, '') + ' - ' + B FROM T"
@@ -37,8 +47,26 @@ private slots:
             << "SELECT DATEADD(day, -1, F), DATEDIFF(dd, F, GETDATE()) FROM T"
             << "SELECT (CAST(F AS timestamp) + (-1) * interval '1 day'), (CAST(CAST(LOCALTIMESTAMP AS timestamp) AS date) "
                "- CAST(CAST(F AS timestamp) AS date)) FROM T";
-        QTest::newRow("len and charindex") << "SELECT LEN(A), CHARINDEX('x', A) FROM T"
-                                           << "SELECT length(rtrim(CAST(A AS text))), strpos(CAST(A AS text), 'x') FROM T";
+        // Substring searches refuse the demo's collation: they run under the database's own.
+        QTest::newRow("len and charindex")
+            << "SELECT LEN(A), CHARINDEX('x', A), CHARINDEX(B, A, 3) FROM T"
+            << "SELECT length(rtrim(CAST(A AS text))), strpos(lower(CAST(A AS text) COLLATE \"default\"), lower('x')), "
+               "(CASE WHEN strpos(lower(substr(CAST(A AS text) COLLATE \"default\", 3)), lower(B)) > 0 THEN "
+               "strpos(lower(substr(CAST(A AS text) COLLATE \"default\", 3)), lower(B)) + 3 - 1 ELSE 0 END) FROM T";
+        QTest::newRow("replace and isnumeric")
+            << "SELECT REPLACE(A, 'a', 'b') + 'x', ISNUMERIC(B) FROM T"
+            << "SELECT replace(CAST(A AS text) COLLATE \"default\", 'a', 'b') || 'x', (CASE WHEN CAST(B AS text) COLLATE "
+               "\"default\" ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END) FROM T";
+        QTest::newRow("binary types")
+            << "CREATE TABLE T (A varbinary(16), B varbinary(max), C image, D binary(4), E varbinary)"
+            << "CREATE TABLE T (A bytea, B bytea, C bytea, D bytea, E bytea)";
+        QTest::newRow("conversion to bytes")
+            << "SELECT CAST(A AS varbinary), CONVERT(varbinary(4), B), CAST(C AS varbinary(max)), CAST(D AS image) FROM T"
+            << "SELECT CAST(A AS bytea), substring(CAST(B AS bytea) from 1 for 4), CAST(C AS bytea), CAST(D AS bytea) FROM T";
+        QTest::newRow("binary literals, and as numbers")
+            << "INSERT INTO T (A, B, C) VALUES (0x0102, 0xA, 0x); SELECT F & 0x10, 0xff + 1 FROM T WHERE A = 0XABCD"
+            << "INSERT INTO T (A, B, C) VALUES (decode('0102', 'hex'), decode('0a', 'hex'), decode('', 'hex')); "
+               "SELECT F & 16, 255 + 1 FROM T WHERE A = decode('abcd', 'hex')";
         QTest::newRow("n prefix") << "INSERT INTO T (A) VALUES (N'ñandú')" << "INSERT INTO T (A) VALUES ('ñandú')";
         QTest::newRow("definition types")
             << "CREATE TABLE T (ID int IDENTITY(1,1) PRIMARY KEY, M char(2), F datetime DEFAULT getdate(), P money, B bit)"

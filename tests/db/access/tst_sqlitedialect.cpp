@@ -128,6 +128,10 @@ void TestSqliteDialect::translate_data()
                                        << u"select CAST(a AS INTEGER), CAST(b AS TEXT), CAST(c AS TEXT), CAST(d AS REAL), round(CAST(e AS REAL), 2), (CAST(f AS INTEGER) <> 0)"_qs;
     QTest::newRow("cast") << u"select cast(a as datetime), CAST(b AS varchar(5)), cast(c as bigint), cast(d + 1 as float)"_qs
                           << u"select kv_convert_datetime(a, 0), substr(CAST(b AS TEXT), 1, 5), CAST(c AS INTEGER), CAST(d + 1 AS REAL)"_qs;
+    QTest::newRow("cast to bytes") << u"select cast(a as varbinary), convert(varbinary(4), b), cast(c as varbinary(max)), cast(d as image)"_qs
+                                   << u"select CAST(a AS BLOB), substr(CAST(b AS BLOB), 1, 4), CAST(c AS BLOB), CAST(d AS BLOB)"_qs;
+    QTest::newRow("binary literals") << u"insert into t (a, b, c) values (0x0102, 0xA, 0x); select f & 0x10, 0xff + 1 from t"_qs
+                                     << u"insert into t (a, b, c) values (X'0102', X'0a', X''); select f & 0x10, 0xff + 1 from t"_qs;
 
     // Joining texts
     QTest::newRow("join with literal") << u"select nombre + ' ' + apellido AS n, a + b, a + 1 from t"_qs
