@@ -128,6 +128,7 @@ void LookupListModel::reset(const QStringList &headers)
     m_state.clear();
     m_order.clear();
     m_announced = 0;
+    m_cellsInRow = 0;
     forgetKeys();
     endResetModel();
 }
@@ -211,7 +212,7 @@ void LookupListModel::announceRows()
 
 void LookupListModel::clearRows()
 {
-    if (m_state.isEmpty())
+    if (m_state.isEmpty() && m_cellsInRow == 0)
         return;
     beginResetModel();
     m_text.clear();
@@ -219,6 +220,7 @@ void LookupListModel::clearRows()
     m_state.clear();
     m_order.clear();
     m_announced = 0;
+    m_cellsInRow = 0;
     forgetKeys();
     endResetModel();
 }
