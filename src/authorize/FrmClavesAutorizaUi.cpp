@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -143,7 +145,9 @@ void FrmClavesAutoriza::buildUi()
     int width = 0;
     for (int c = 0; c < RequestListModel::ColumnCount; ++c)
         width += Lvw->columnWidth(c);
-    resize(qMin(width + 360, 1400), 560);
+    // Wide enough for the columns and the detail beside them, never wider than the screen.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1400, 560);
+    resize(std::min({width + 360, 1400, room.width()}), qMin(560, room.height()));
 
     connect(cmdActualizar, &QPushButton::clicked, this, &FrmClavesAutoriza::Cargar);
     connect(Lvw->header(), &QHeaderView::sectionClicked, this, &FrmClavesAutoriza::onColumnClicked);
