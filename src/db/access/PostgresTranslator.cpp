@@ -100,6 +100,13 @@ QString binaryLiteral(const QList<SqlNode> &nodes, qsizetype i)
     return u"decode('"_qs + digits + u"', 'hex')"_qs;
 }
 
+// A quoted name written right after another ("a"["b"]) would join it as one name with a doubled
+// quote inside ("a""b"); a blank keeps them two, as they were.
+QString apartFromName(const QList<SqlItem> &items, const QString &name)
+{
+    return !items.isEmpty() && items.last().text.endsWith(u'"') && name.startsWith(u'"') ? u' ' + name : name;
+}
+
 } // namespace
 
 QString PostgresTranslator::foldedName(const SqlToken &token, bool keepCase)
@@ -248,7 +255,7 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
         }
         case SqlToken::BracketName:
         case SqlToken::QuotedName:
-            items.append({SqlItem::Primary, foldedName(token, afterAs(items))});
+            items.append({SqlItem::Primary, apartFromName(items, foldedName(token, afterAs(items)))});
             break;
         case SqlToken::Number:
             items.append({SqlItem::Primary,
@@ -256,7 +263,7 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
             break;
         case SqlToken::Text:
             if (afterAs(items)) // SELECT x AS 'Título': a column alias, which PostgreSQL writes as a name
-                items.append({SqlItem::Primary, foldedName(token, true)});
+                items.append({SqlItem::Primary, apartFromName(items, foldedName(token, true))});
             else if (token.text.startsWith(u'\''))
                 items.append({SqlItem::Primary, token.text, true});
             else // N'x' loses its N; a blank keeps it apart from a text just before it ('a'N'b' is not 'a''b')

@@ -19,6 +19,9 @@ private slots:
         QTest::newRow("bracketed names fold, aliases keep their case")
             << "SELECT [Nombre] AS [Título], t.[Codigo] AS 'Código' FROM [MA_X] t"
             << "SELECT \"nombre\" AS \"Título\", t.\"codigo\" AS \"Código\" FROM \"ma_x\" t";
+        QTest::newRow("a name right after a quoted alias stays apart")
+            << "SELECT Codigo AS 'Código'[Monto], [a][b] FROM MA_X"
+            << "SELECT Codigo AS \"Código\" \"monto\", \"a\" \"b\" FROM MA_X";
         // The demo's texts compare without regard to case through a collation that refuses LIKE.
         QTest::newRow("like without case, under the database's collation")
             << "SELECT A FROM T WHERE N LIKE 'ab%' AND M NOT LIKE '[x]%'"
