@@ -207,6 +207,11 @@ std::optional<QString> SqliteTranslator::binaryDigits(const SqlToken &token)
         || (token.text[1] != u'x' && token.text[1] != u'X'))
         return std::nullopt;
     const QString digits = token.text.mid(2).toLower();
+    // "0x" alone is the empty binary value; with anything but hex digits after it, no binary literal.
+    for (const QChar c : digits) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return std::nullopt;
+    }
     return digits.size() % 2 ? u'0' + digits : digits;
 }
 
@@ -404,16 +409,16 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
                                                 ? token.text
                                                 : u"X'"_qs + *binaryDigits(token) + u'\''});
             break;
-        case SqlToken::Text:
-            if (token.text.startsWith(u'\'')) {
-                items.append({SqlItem::Primary, token.text, true, true});
-            } else {
-                // N'x' loses its N; a blank keeps it apart from a text just before it, which it
-                // would otherwise join as a doubled quote ('a'N'b' is not 'a''b').
-                const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
-                items.append({SqlItem::Primary, (afterQuote ? u" "_qs : QString()) + token.text.mid(1), true, true});
-            }
+        case SqlToken::Text: {
+            // N'x' loses its N. A blank keeps a text apart from one just before it (N'b' or a
+            // binary literal written X'..'), which it would otherwise join as a doubled quote
+            // ('a'N'b' is not 'a''b').
+            const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
+            items.append({SqlItem::Primary,
+                          (afterQuote ? u" "_qs : QString()) + (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)),
+                          true, true});
             break;
+        }
         case SqlToken::Operator:
             if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))
                 items.append({SqlItem::ArithOp, token.text});

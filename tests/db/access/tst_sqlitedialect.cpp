@@ -130,6 +130,8 @@ void TestSqliteDialect::translate_data()
                           << u"select kv_convert_datetime(a, 0), substr(CAST(b AS TEXT), 1, 5), CAST(c AS INTEGER), CAST(d + 1 AS REAL)"_qs;
     QTest::newRow("cast to bytes") << u"select cast(a as varbinary), convert(varbinary(4), b), cast(c as varbinary(max)), cast(d as image)"_qs
                                    << u"select CAST(a AS BLOB), substr(CAST(b AS BLOB), 1, 4), CAST(c AS BLOB), CAST(d AS BLOB)"_qs;
+    QTest::newRow("a text right after a binary literal stays a text of its own")
+        << u"select 0x01'a', 0X'Brien'"_qs << u"select X'01' 'a', X'' 'Brien'"_qs;
     QTest::newRow("binary literals") << u"insert into t (a, b, c) values (0x0102, 0xA, 0x); select f & 0x10, 0xff + 1 from t"_qs
                                      << u"insert into t (a, b, c) values (X'0102', X'0a', X''); select f & 0x10, 0xff + 1 from t"_qs;
 
