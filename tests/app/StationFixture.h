@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -7,7 +8,28 @@
 
 // What the program's tests share: the demo databases made by scripts/make-demo, and sales stations
 // played by the station simulator (tools/kvestacion).
+// The PostgreSQL tests need the test server (scripts/pg-test-server); without its data source they
+// skip. QSKIP returns from the function it is written in, so this is a macro, not a helper.
+#define REQUIRE_PG_SERVER(dsn)                                                                               \
+    if ((dsn).isEmpty())                                                                                       \
+    QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
+
 namespace StationFixture {
+
+// The PostgreSQL demo's main database on the test server's data source, as the supervisor.
+inline QString postgresDemoConnection(const QString &dsn)
+{
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =VENTAS;UId=SUPERVISOR;Pwd=x;").arg(dsn);
+}
+
+// A widget of the window by its object name (the tests name only widgets the window has).
+template <typename T>
+T *child(const QObject *window, const char *name)
+{
+    T *c = window->findChild<T *>(QLatin1String(name));
+    Q_ASSERT(c);
+    return c;
+}
 
 // Runs scripts/make-demo with `arguments` (a folder, or --postgres and a data source); "" when it
 // worked, else what it wrote to its error output.

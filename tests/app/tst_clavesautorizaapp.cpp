@@ -53,9 +53,7 @@ class TestClavesAutorizaApp : public QObject
     template <typename T>
     T *child(const char *name) const
     {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        Q_ASSERT(c);
-        return c;
+        return StationFixture::child<T>(w, name);
     }
     void startApp()
     {

@@ -7,11 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// QSKIP returns from the function it is written in, so this is a macro, not a helper.
-#define REQUIRE_SERVER()                                                                                     \
-    if (m_dsn.isEmpty())                                                                                       \
-    QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
-
 // The PostgreSQL demo compares texts as the suite's SQL Server does (Modern_Spanish_CI_AS): letter
 // case ignored, accents counted, ñ a letter after n; the statements are the tool's own dialect,
 // translated by the provider. Runs under scripts/pg-test-server; without it, it skips.
@@ -44,12 +39,12 @@ private slots:
     void initTestCase()
     {
         m_dsn = qEnvironmentVariable("CLAVESAUTORIZA_PG_DSN");
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         QVERIFY(home.isValid());
         qputenv("CLAVESAUTORIZA_HOME", home.path().toUtf8());
         const QString failure = StationFixture::makeDemo({u"--postgres"_qs, m_dsn});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        cnn.open(u"PROVIDER=SQLOLEDB;Server=%1;Database =VENTAS;UId=SUPERVISOR;Pwd=x;"_qs.arg(m_dsn));
+        cnn.open(StationFixture::postgresDemoConnection(m_dsn));
         QVERIFY(cnn.isOpen());
         cnn.execute(u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('KV1', 'Ñandú'), ('KV2', 'ñandú'), "
                     "('KV3', 'nube'), ('KV4', 'oso'), ('KV5', 'Árbol'), ('KV6', 'arbol'), ('KV7', 'nzz')"_qs);
@@ -76,7 +71,7 @@ private slots:
     }
     void comparisonsIgnoreLetterCaseButNotAccents()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         QFETCH(QString, where);
         QFETCH(QStringList, codes);
         QCOMPARE(column(u"SELECT IdFamilia FROM MA_FAMILIAS WHERE "_qs + where + u" ORDER BY IdFamilia"_qs), codes);
@@ -85,14 +80,14 @@ private slots:
     // Substring searches refuse the collation; the translation runs them under the database's own.
     void replaceWorksOnTheTexts()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         QCOMPARE(column(u"SELECT REPLACE(Descripcion, 'ú', 'u') + '!' FROM MA_FAMILIAS WHERE IdFamilia = 'KV1'"_qs),
                  QStringList{u"Ñandu!"_qs});
     }
 
     void loginsAreFoundWhateverTheirCase()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         cnn.execute(u"INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, MENSAJE_1) "
                     "VALUES ('JEFE', GETDATE(), '02', 'Prueba de mayúsculas')"_qs);
         QCOMPARE(column(u"SELECT USUARIO FROM MA_CLAVEPIN WHERE USUARIO = 'jefe'"_qs), QStringList{u"JEFE"_qs});
@@ -105,7 +100,7 @@ private slots:
     // the server does, whatever its letter case.
     void guardedInsertFindsTheKeyWhateverItsCase()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         const QString insert = u"IF NOT EXISTS (SELECT * FROM TA_CONFIGURACION WHERE Clave = '%1') "
                                "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', 'x')"_qs;
         cnn.execute(insert.arg(u"KV_Guarda"_qs));
@@ -115,7 +110,7 @@ private slots:
 
     void orderKeepsLetterCasesTogetherAndEnieAfterN()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         const QStringList ordered = column(u"SELECT Descripcion FROM MA_FAMILIAS WHERE IdFamilia LIKE 'KV%' "
                                            "ORDER BY Descripcion"_qs);
         QCOMPARE(ordered.size(), 7);
@@ -132,7 +127,7 @@ private slots:
 
     void aTextLongerThanItsColumnIsStillRefused()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         QCOMPARE(failureNumber(u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('KV12345678901', 'x')"_qs),
                  Ado::DB_E_DATAOVERFLOW);
         QCOMPARE(cnn.errors().first().nativeError, 8152);

@@ -46,9 +46,7 @@ class TestNewRequests : public QObject
     template <typename T>
     T *child(const char *name) const
     {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        Q_ASSERT(c);
-        return c;
+        return StationFixture::child<T>(w, name);
     }
     QTreeView *list() const { return child<QTreeView>("Lvw"); }
     QLabel *notice() const { return child<QLabel>("LblAviso"); }

@@ -15,11 +15,6 @@
 #include <QTest>
 #include <QTreeView>
 
-// QSKIP returns from the function it is written in, so this is a macro, not a helper.
-#define REQUIRE_SERVER()                                                                                     \
-    if (m_dsn.isEmpty())                                                                                       \
-    QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
-
 // Sales stations (the station simulator) and supervisors (the program's window, and another
 // supervisor's request store) working on the same PostgreSQL database at once: every request a
 // station leaves reaches the list, is answered once, and the station reads back the answer that
@@ -42,15 +37,13 @@ class TestStationsPostgres : public QObject
     void exec(const QString &sql)
     {
         Connection cnn;
-        cnn.open(u"PROVIDER=SQLOLEDB;Server=%1;Database =VENTAS;UId=SUPERVISOR;Pwd=x;"_qs.arg(m_dsn));
+        cnn.open(StationFixture::postgresDemoConnection(m_dsn));
         cnn.execute(sql);
     }
     template <typename T>
     T *child(const char *name) const
     {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        Q_ASSERT(c);
-        return c;
+        return StationFixture::child<T>(w, name);
     }
     bool listed(const QList<qint32> &ids) const
     {
@@ -78,7 +71,7 @@ private slots:
     void initTestCase()
     {
         m_dsn = qEnvironmentVariable("CLAVESAUTORIZA_PG_DSN");
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         QVERIFY(home.isValid());
         qputenv("CLAVESAUTORIZA_HOME", home.path().toUtf8());
         qunsetenv("CLAVESAUTORIZA_DATA");
@@ -98,7 +91,7 @@ private slots:
 
     void everyRequestIsListedAndAnsweredOnce()
     {
-        REQUIRE_SERVER();
+        REQUIRE_PG_SERVER(m_dsn);
         op = std::make_unique<ScriptedOperator>();
         app = std::make_unique<ClavesAutorizaApp>(*op, [] { throw ApplicationTerminated{}; });
         app->session().setExecutableName(u"ClavesAutoriza"_qs);
@@ -175,7 +168,7 @@ private slots:
 
         // In the database: each request once, authorized, with the answer that came first.
         Connection cnn;
-        cnn.open(u"PROVIDER=SQLOLEDB;Server=%1;Database =VENTAS;UId=SUPERVISOR;Pwd=x;"_qs.arg(m_dsn));
+        cnn.open(StationFixture::postgresDemoConnection(m_dsn));
         Recordset rs = cnn.execute(u"SELECT ID, AUTORIZADO, MENSAJE_2 FROM MA_CLAVEPIN WHERE MENSAJE_1 LIKE 'Ticket concurrente %' ORDER BY ID"_qs);
         QList<qint32> found;
         for (; !rs.eof(); rs.moveNext()) {
