@@ -2,8 +2,10 @@
 
 #include <QChar>
 #include <QString>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -106,8 +108,10 @@ std::u16string SpanishOrder::key(QStringView text)
 
 int SpanishOrder::compare(QStringView a, QStringView b)
 {
-    const std::u16string ka = key(a);
-    const std::u16string kb = key(b);
-    const int c = ka.compare(kb);
+    // A list sort compares often: short texts get their keys on the stack.
+    QVarLengthArray<char16_t, 256> ka(a.size() * 2), kb(b.size() * 2);
+    const std::u16string_view va(ka.data(), size_t(writeKey(ka.data(), a)));
+    const std::u16string_view vb(kb.data(), size_t(writeKey(kb.data(), b)));
+    const int c = va.compare(vb);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
