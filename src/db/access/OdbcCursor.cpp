@@ -247,20 +247,10 @@ FieldRef OdbcCursor::valueRef(int column) const
 
 void OdbcCursor::valueRefs(std::span<FieldRef> out) const
 {
-    const size_t n = m_onRow ? qMin(out.size(), size_t(m_columns.size())) : 0;
-    size_t i = 0;
-    if (m_spilled) {
-        for (; i < n; ++i)
-            out[i] = FieldRef::of(m_row.at(qsizetype(i)));
-    } else if (m_rowInMemory) {
-        for (; i < n; ++i)
-            out[i] = FieldRef::other();
-    } else {
-        for (; i < n; ++i)
-            out[i] = bufferRef(int(i), m_position);
-    }
-    for (; i < out.size(); ++i)
-        out[i] = FieldRef::null();
+    // On a row of the bound block, the columns without valueRef's checks per call.
+    const bool inBlock = m_onRow && !m_spilled && !m_rowInMemory;
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = inBlock && i < size_t(m_columns.size()) ? bufferRef(int(i), m_position) : valueRef(int(i));
 }
 
 FieldRef OdbcCursor::bufferRef(int column, SQLULEN row) const

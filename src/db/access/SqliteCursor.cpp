@@ -148,7 +148,6 @@ QVariant SqliteCursor::value(int column) const
 
 namespace {
 
-
 // The stored form of a value: a date column gives its ISO text, as the raw C API would. Through
 // the column's sqlite3_value, which spares the per-call checks of the sqlite3_column_* calls.
 inline FieldRef storedRef(sqlite3_stmt *statement, int column)
@@ -183,16 +182,10 @@ FieldRef SqliteCursor::valueRef(int column) const
 
 void SqliteCursor::valueRefs(std::span<FieldRef> out) const
 {
-    const size_t n = qMin(out.size(), size_t(m_kinds.size()));
-    if (m_spilled) {
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = i < size_t(m_current.size()) ? FieldRef::of(m_current.at(qsizetype(i))) : FieldRef::null();
-        return;
-    }
-    const bool onRow = m_state == State::OnRow;
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = onRow && i < n ? storedRef(m_statement, int(i)) : FieldRef::null();
-    }
+    // On a stepped row, the columns without valueRef's checks per call.
+    const bool stepped = !m_spilled && m_state == State::OnRow;
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = stepped && i < size_t(m_kinds.size()) ? storedRef(m_statement, int(i)) : valueRef(int(i));
 }
 
 QVector<QVariant> SqliteCursor::currentRow() const
