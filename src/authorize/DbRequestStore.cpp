@@ -106,9 +106,29 @@ RequestStore::AnswerResult DbRequestStore::answer(qint32 id, int autorizado, con
     AnswerResult result;
     QString sql = RequestQuery::answerStatement(id, autorizado, respuesta);
     m_db.gCnn().errors().clear();
-    m_db.EjecutaConsultaSQL(sql, &result.rowsAffected);
-    if (!m_db.gCnn().errors().isEmpty())
-        result.error = m_db.gCnn().errors().first().description;
+    qint64 rowsAffected = 0;
+    m_db.EjecutaConsultaSQL(sql, &rowsAffected);
+    if (!m_db.gCnn().errors().isEmpty()) {
+        const ProviderError &e = m_db.gCnn().errors().first();
+        result.error = e.description;
+        result.nativeError = e.nativeError;
+        return result;
+    }
+    if (rowsAffected > 0) {
+        result.outcome = AnswerOutcome::Stored;
+        return result;
+    }
+    // The guarded UPDATE changed nothing: the request, read again, tells whether it is gone or
+    // already holds an answer (ours, when a repeat after a dropped connection found it applied).
+    const std::optional<RequestDetail> now = detail(id);
+    if (!now)
+        result.outcome = AnswerOutcome::Deleted;
+    else if (now->autorizado == autorizado && now->mensaje2 == respuesta)
+        result.outcome = AnswerOutcome::Stored;
+    else if (now->autorizado != RequestQuery::Pendiente)
+        result.outcome = AnswerOutcome::AnsweredElsewhere;
+    else
+        result.error = QStringLiteral("La solicitud sigue pendiente: la respuesta no se guardo.");
     return result;
 }
 

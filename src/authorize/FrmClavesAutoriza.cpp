@@ -202,11 +202,11 @@ void FrmClavesAutoriza::answer(int autorizado)
     BusyScope busy(m_busy);
     const auto result = m_store.answer(m_selected, autorizado, TxtRespuesta->toPlainText());
     const QString title = QCoreApplication::applicationName();
-    if (!result.error.isEmpty()) {
+    if (result.outcome == RequestStore::AnswerOutcome::Failed) {
         m_operator.messageBox(result.error, 0, title);
         return;
     }
-    if (result.rowsAffected == 0) {
+    if (result.outcome != RequestStore::AnswerOutcome::Stored) {
         m_operator.messageBox(QStringLiteral("La solicitud ya fue respondida o eliminada desde otro puesto.\r\n"
                                              "Presione Actualizar para ver la lista al dia."),
                               48, title);

@@ -34,11 +34,20 @@ public:
     // The request with this ID; nullopt when it no longer exists.
     virtual std::optional<RequestDetail> detail(qint32 id) = 0;
 
-    struct AnswerResult {
-        qint64 rowsAffected = 0;
-        QString error; // the first entry of the connection's error list, when there is one
+    // What became of an answer, decided once any reconnection and repeat are over.
+    enum class AnswerOutcome {
+        Stored,            // the request holds this answer
+        AnsweredElsewhere, // someone else answered it first
+        Deleted,           // the request no longer exists
+        Failed,            // the database refused the statement; `error` says why
     };
-    // Answers a request that is still pending; rowsAffected 0 when someone answered it first.
+    struct AnswerResult {
+        AnswerOutcome outcome = AnswerOutcome::Failed;
+        QString error;   // the database's own message, when the statement failed
+        int nativeError = 0;
+    };
+    // Answers a request that is still pending. An answer is stored once at most: a request
+    // answered meanwhile is never overwritten.
     virtual AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) = 0;
 
     // Count and highest ID of the pending requests of the filter (its soloPendientes is ignored)

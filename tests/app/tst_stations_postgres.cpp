@@ -128,7 +128,7 @@ private slots:
         QMap<qint32, QString> stored;
         for (int i : {0, 2}) {
             stored[ids[i]] = u"Otro puesto %1"_qs.arg(ids[i]);
-            QCOMPARE(other.answer(ids[i], RequestQuery::Autorizado, stored[ids[i]]).rowsAffected, 1LL);
+            QCOMPARE(other.answer(ids[i], RequestQuery::Autorizado, stored[ids[i]]).outcome, RequestStore::AnswerOutcome::Stored);
         }
 
         auto *list = child<QTreeView>("Lvw");
@@ -149,7 +149,7 @@ private slots:
         select(ids[4]);
         QVERIFY(accept->isEnabled());
         stored[ids[4]] = u"Otro puesto %1"_qs.arg(ids[4]);
-        QCOMPARE(other.answer(ids[4], RequestQuery::Autorizado, stored[ids[4]]).rowsAffected, 1LL);
+        QCOMPARE(other.answer(ids[4], RequestQuery::Autorizado, stored[ids[4]]).outcome, RequestStore::AnswerOutcome::Stored);
         reply->setPlainText(u"Autorizo %1"_qs.arg(ids[4]));
         QTest::mouseClick(accept, Qt::LeftButton);
         QCOMPARE(op->shown().size(), 1);
@@ -163,7 +163,7 @@ private slots:
             reply->setPlainText(stored[ids[i]]);
             QTest::mouseClick(accept, Qt::LeftButton);
             QCOMPARE(op->shown().size(), 1);
-            QCOMPARE(other.answer(ids[i], RequestQuery::Rechazado, u"tarde"_qs).rowsAffected, 0LL);
+            QCOMPARE(other.answer(ids[i], RequestQuery::Rechazado, u"tarde"_qs).outcome, RequestStore::AnswerOutcome::AnsweredElsewhere);
         }
 
         // In the database: each request once, authorized, with the answer that came first.

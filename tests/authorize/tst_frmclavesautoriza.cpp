@@ -49,9 +49,12 @@ public:
             if (d.id == id && d.autorizado == 0) {
                 d.autorizado = autorizado;
                 d.mensaje2 = respuesta;
-                return {1, {}};
+                return {AnswerOutcome::Stored, {}};
             }
-        return {0, {}};
+        for (const auto &d : std::as_const(requests))
+            if (d.id == id)
+                return {AnswerOutcome::AnsweredElsewhere, {}};
+        return {AnswerOutcome::Deleted, {}};
     }
     std::optional<PendingSummary> pendingSummary(const RequestFilter &, qint32 sinceId) override
     {
