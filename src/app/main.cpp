@@ -1,6 +1,7 @@
 #include "ClavesAutorizaApp.h"
 #include "FrmClavesAutoriza.h"
 #include "QtOperator.h"
+#include "StartupCheck.h"
 
 #include <QApplication>
 
@@ -12,5 +13,7 @@ int main(int argc, char *argv[])
     ClavesAutorizaApp program(op, DbSeams::immediateExit());
     FrmClavesAutoriza &window = program.start();
     window.show();
+    if (StartupCheck::requested())
+        StartupCheck::closeWhenShown(window, window.model()->rowCount());
     return app.exec();
 }

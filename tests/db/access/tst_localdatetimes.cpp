@@ -1,5 +1,6 @@
 #include "LocalDateTimes.h"
 
+#include <QFile>
 #include <QTest>
 #include <ctime>
 
@@ -13,6 +14,9 @@ class TestLocalDateTimes : public QObject
 private slots:
     void initTestCase()
     {
+        // Without the zone data (package tzdata) every zone reads as UTC and nothing here can be checked.
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid")))
+            QSKIP("No time-zone data in /usr/share/zoneinfo (install tzdata: scripts/deps)");
         qputenv("TZ", "Europe/Madrid");
         tzset();
         QCOMPARE(QDateTime(QDate(2024, 7, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);

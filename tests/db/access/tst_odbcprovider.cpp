@@ -1,8 +1,11 @@
 #include "Connection.h"
 #include "OdbcProvider.h"
+#include "OdbcTarget.h"
 #include "Recordset.h"
 
 #include <QtTest>
+#include <sql.h>
+#include <sqlext.h>
 
 // The ODBC provider against a real PostgreSQL server through psqlODBC. The server tests run under
 // scripts/pg-test-server, which names the data source in CLAVESAUTORIZA_PG_DSN; without it they skip.
@@ -44,6 +47,27 @@ private:
             return f.number();
         }
         return 0;
+    }
+    // Whether the ODBC configuration registers a driver of this name (odbcinst.ini).
+    static bool driverRegistered(const QString &name)
+    {
+        SQLHENV env = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+            return false;
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        bool found = false;
+        SQLCHAR description[256];
+        SQLCHAR attributes[1024];
+        SQLSMALLINT descriptionLength = 0, attributesLength = 0;
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        while (!found && SQL_SUCCEEDED(SQLDriversA(env, direction, description, sizeof description,
+                                                   &descriptionLength, attributes, sizeof attributes,
+                                                   &attributesLength))) {
+            found = QString::fromLocal8Bit(reinterpret_cast<const char *>(description)) == name;
+            direction = SQL_FETCH_NEXT;
+        }
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        return found;
     }
     static int count(Connection &cnn, const QString &sql)
     {
@@ -403,19 +427,21 @@ private slots:
     // FreeTDS is the SQL Server driver; no SQL Server runs here, so a closed port must fail clearly.
     void sqlServerDriverLoadsAndAClosedPortFails()
     {
+        if (!driverRegistered(QLatin1String(OdbcTarget::DefaultSqlServerDriver)))
+            QSKIP("The FreeTDS ODBC driver is not registered in odbcinst.ini (install tdsodbc: scripts/deps)");
         Connection cnn;
         bool failed = false;
         try {
             cnn.open(u"PROVIDER=SQLOLEDB;Server=127.0.0.1,9;Database =VENTAS;UId=sa;Pwd=x;"_qs);
         } catch (const Failure &f) {
             failed = true;
-            if (!cnn.errors().isEmpty() && cnn.errors().first().sqlState == u"IM002"_qs)
-                QSKIP("The FreeTDS ODBC driver is not installed (tdsodbc)");
             QCOMPARE(f.number(), Ado::E_FAIL);
         }
         QVERIFY(failed);
         QVERIFY(!cnn.isOpen());
-        QCOMPARE(cnn.errors().first().nativeError, 11);
+        QVERIFY(!cnn.errors().isEmpty());
+        QVERIFY2(cnn.errors().first().nativeError == 11,
+                 qPrintable(cnn.errors().first().sqlState + u" "_qs + cnn.errors().first().description));
         QVERIFY2(cnn.errors().first().sqlState.startsWith(u"08"_qs), qPrintable(cnn.errors().first().sqlState));
         QVERIFY(!cnn.errors().first().description.isEmpty());
     }
