@@ -4,7 +4,6 @@
 #include "Operator.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 #include <algorithm>
 #include <limits>
