@@ -143,12 +143,12 @@ void FrmClavesAutoriza::buildUi()
     LblResultado->setFont(bold);
 
     auto *middle = new QHBoxLayout;
-    // The list takes the room the window gets; the detail keeps a readable width.
-    detalle->setMinimumWidth(fontMetrics().horizontalAdvance(QString(28, QLatin1Char('X'))));
-    detalle->setMaximumWidth(fontMetrics().horizontalAdvance(QString(44, QLatin1Char('X'))));
+    // The list takes most of the room the window gets; the detail keeps a readable width.
+    // (On the boxes, not the frame: a frame's own minimum would override what its buttons need.)
+    txtMensaje->setMinimumWidth(fontMetrics().horizontalAdvance(QString(26, QLatin1Char('X'))));
     Lvw->setMinimumWidth(fontMetrics().horizontalAdvance(QString(40, QLatin1Char('X'))));
-    middle->addWidget(Lvw, 1);
-    middle->addWidget(detalle, 0);
+    middle->addWidget(Lvw, 3);
+    middle->addWidget(detalle, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(CmdGenerar);
     bottom->addSpacing(12);
@@ -167,15 +167,18 @@ void FrmClavesAutoriza::buildUi()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // Below the layout's minimum the controls would overlap or cut their captions.
-    setMinimumSize(main->totalMinimumSize());
+    // Below the layout's minimum the controls would overlap or cut their captions: the layout keeps
+    // the window from getting smaller (its default constraint), recomputed when the skin changes
+    // the controls' sizes, so no fixed minimum is set here.
+    main->setSizeConstraint(QLayout::SetDefaultConstraint);
+    const QSize least = main->totalMinimumSize();
     int width = 0;
     for (int c = 0; c < RequestListModel::ColumnCount; ++c)
         width += preferredColumnWidth(c);
     // Wide enough for the columns and the detail beside them, never wider than the screen.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1400, 560);
-    resize(std::max(minimumWidth(), std::min({width + detalle->maximumWidth(), 1400, room.width()})),
-           std::max(minimumHeight(), qMin(560, room.height())));
+    resize(std::max(least.width(), std::min({width * 4 / 3, 1400, room.width()})),
+           std::max(least.height(), qMin(560, room.height())));
 
     connect(cmdActualizar, &QPushButton::clicked, this, &FrmClavesAutoriza::Cargar);
     connect(Lvw->header(), &QHeaderView::sectionClicked, this, &FrmClavesAutoriza::onColumnClicked);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -355,6 +356,10 @@ private slots:
     void layoutFitsFromTheMinimumUp()
     {
         auto *lvw = child<QTreeView>("Lvw");
+        // A skin, applied when the window loads, makes the controls larger: the minimum follows.
+        w->setStyleSheet(QStringLiteral("QPushButton, QCheckBox { padding: 6px 24px; font-size: 14pt; }"));
+        QCoreApplication::processEvents();
+        w->layout()->activate();
         QVERIFY(w->minimumWidth() > 0 && w->minimumHeight() > 0);
         w->resize(w->minimumSize());
         QTRY_COMPARE(w->size(), w->minimumSize());
