@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 
@@ -92,8 +93,10 @@ void FrmClavesAutoriza::refreshDetail(qint32 id, const QString &typed, const QSt
     m_restoring = false;
     showRequest(id);
     // A reply being typed survives the reload when the request still waits for it.
-    if (!TxtRespuesta->isReadOnly() && m_loadedReply == loadedBefore && typed != loadedBefore)
+    if (!TxtRespuesta->isReadOnly() && m_loadedReply == loadedBefore && typed != loadedBefore) {
         TxtRespuesta->setPlainText(typed);
+        TxtRespuesta->moveCursor(QTextCursor::End);
+    }
 }
 
 void FrmClavesAutoriza::clearDetail()
