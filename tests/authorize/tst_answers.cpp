@@ -383,10 +383,12 @@ private slots:
         QHeaderView *header = lvw->header();
         QVERIFY(header->sectionSize(0) >= header->sectionSizeHint(0)); // "Aut." whole
 
-        w->resize(1366, 768);
-        QTRY_COMPARE(w->width(), 1366);
-        QTRY_COMPARE(lvw->horizontalScrollBar()->maximum(), 0);
-        QVERIFY(lvw->width() > w->width() / 2);
+        for (const QSize size : {QSize(1280, 720), QSize(1366, 768)}) {
+            w->resize(size);
+            QTRY_COMPARE(w->size(), size);
+            QTRY_COMPARE(lvw->horizontalScrollBar()->maximum(), 0); // "Cuenta" whole
+            QVERIFY(lvw->width() > w->width() / 2);
+        }
     }
 };
 
