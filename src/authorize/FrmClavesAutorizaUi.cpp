@@ -32,7 +32,7 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    // Enter presses the button in focus, as everywhere in the suite.
+    // The suite's users press Enter on a button: Enter presses the button in focus, as Space does.
     b->setAutoDefault(true);
     return b;
 }
@@ -226,7 +226,7 @@ void FrmClavesAutoriza::fitColumns()
             total -= cut;
         }
     }
-    for (int c = 0; c < RequestListModel::ColumnCount - 1; ++c)
+    // The last column then stretches over whatever room is left.
+    for (int c = 0; c < RequestListModel::ColumnCount; ++c)
         Lvw->setColumnWidth(c, widths[c]);
-    Lvw->setColumnWidth(RequestListModel::ColumnCount - 1, widths[RequestListModel::ColumnCount - 1]);
 }
