@@ -21,6 +21,9 @@ QVariant valueAt(const Recordset &rs, int index)
     return index < 0 ? QVariant() : rs.value(index);
 }
 
+// The largest text column of fixed size that SQL Server has (varchar(8000)).
+constexpr int MaxReplyColumn = 8000;
+
 } // namespace
 
 DbRequestStore::ListColumns::ListColumns(const Recordset &rs)
@@ -97,6 +100,11 @@ std::optional<RequestDetail> DbRequestStore::detail(qint32 id)
     d.motivo = text(rs, "MOTIVO");
     d.mensaje2 = text(rs, "MENSAJE_2");
     d.autorizado = rs.value(QStringLiteral("AUTORIZADO")).toInt();
+    if (const int reply = rs.fieldIndex(QStringLiteral("MENSAJE_2")); reply >= 0) {
+        // A long-text column reports no size, or one no reply comes near; only a real size limits.
+        const int size = rs.fieldInfo(reply).definedSize;
+        d.mensaje2Size = size > 0 && size <= MaxReplyColumn ? size : 0;
+    }
     m_db.CierraRecordset(rs);
     return d;
 }

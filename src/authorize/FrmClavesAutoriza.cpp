@@ -1,9 +1,11 @@
 #include "FrmClavesAutoriza.h"
 
+#include "BusyScope.h"
 #include "ListReload.h"
 #include "NewRequestWatcher.h"
 #include "NoticeBar.h"
 #include "Operator.h"
+#include "ReplyLimit.h"
 #include "RequestStore.h"
 #include "TkFieldNav.h"
 #include "TkFunctions.h"
@@ -17,21 +19,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
-
-namespace {
-
-// Counts the window's own database calls and modal windows, during which no poll may run.
-struct BusyScope {
-    explicit BusyScope(int &count) : m_count(count) { ++m_count; }
-    ~BusyScope() { --m_count; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-    int &m_count;
-};
-
-} // namespace
 
 FrmClavesAutoriza::FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAutorizaHooks hooks, QWidget *parent)
     : QWidget(parent), m_store(store), m_operator(op), m_hooks(std::move(hooks)), m_model(new RequestListModel(this))
@@ -73,14 +63,64 @@ void FrmClavesAutoriza::Cargar()
     filter.fechaHasta = fieldText("FECHAHASTA");
     filter.usuario = fieldText("USUARIO");
     filter.soloPendientes = ChkPendiente->isChecked();
+    if (!datesInOrder())
+        return;
     m_listFilter = filter;
     m_reloadPending = false;
+    const qint32 shown = m_shownId;
+    const QString typed = TxtRespuesta->toPlainText();
+    const QString loadedBefore = m_loadedReply;
     const QVector<RequestRow> rows = m_store.load(filter);
     m_watcher->setBaseline(filter, ListReload::maxId(rows));
+    m_model->setNewIds({});
     m_model->setRows(rows);
     Lvw->header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
-    m_noticeBar->clearNotice();
+    dismissNotice();
+    LblResultado->clear();
+    refreshDetail(shown, typed, loadedBefore);
+}
+
+void FrmClavesAutoriza::refreshDetail(qint32 id, const QString &typed, const QString &loadedBefore)
+{
+    const int row = id ? m_model->rowOfId(id) : -1;
+    if (row < 0) {
+        clearDetail();
+        return;
+    }
+    m_restoring = true;
+    Lvw->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_restoring = false;
+    showRequest(id);
+    // A reply being typed survives the reload when the request still waits for it.
+    if (!TxtRespuesta->isReadOnly() && m_loadedReply == loadedBefore && typed != loadedBefore) {
+        TxtRespuesta->setPlainText(typed);
+        TxtRespuesta->moveCursor(QTextCursor::End);
+    }
+}
+
+void FrmClavesAutoriza::clearDetail()
+{
+    setAnswerEnabled(false);
+    txtMensaje->clear();
+    TxtRespuesta->clear();
+    m_loadedReply.clear();
+    m_selected = 0;
+    m_shownId = 0;
     showState({});
+    m_replyLimit->setLimit(0);
+    if (Lvw->currentIndex().isValid()) {
+        m_restoring = true;
+        Lvw->selectionModel()->clear();
+        m_restoring = false;
+    }
+}
+
+void FrmClavesAutoriza::dismissNotice()
+{
+    m_noticeBase = 0;
+    m_lastReported = 0;
+    m_noticeBar->clearNotice();
 }
 
 void FrmClavesAutoriza::vigilarSolicitudes(int seconds)
@@ -96,7 +136,8 @@ bool FrmClavesAutoriza::mayPoll() const
 
 void FrmClavesAutoriza::onNewRequests(int count, const QDateTime &at)
 {
-    m_noticeBar->showNotice(count, at);
+    m_lastReported = count;
+    m_noticeBar->showNotice(m_noticeBase + count, at);
     QApplication::alert(this);
     m_reloadPending = true;
     runPendingReload();
@@ -122,20 +163,30 @@ void FrmClavesAutoriza::reloadKeepingState()
     BusyScope busy(m_busy);
     m_reloadPending = false;
     const ListReload::ViewState view = ListReload::capture(*Lvw, *m_model);
+    const qint32 shown = m_shownId;
+    const QString typed = TxtRespuesta->toPlainText();
+    const QString loadedBefore = m_loadedReply;
+    QSet<qint32> listed;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        listed.insert(m_model->row(i).id);
     const QVector<RequestRow> fresh = m_store.load(m_listFilter);
+    // Rows that were not on screen before are new to the supervisor until the next reload.
+    QSet<qint32> newIds = m_model->newIds();
+    for (const RequestRow &r : fresh)
+        if (!listed.contains(r.id))
+            newIds.insert(r.id);
     m_watcher->setBaseline(m_listFilter, ListReload::maxId(fresh));
+    m_noticeBase += m_lastReported;
+    m_lastReported = 0;
     QVector<RequestRow> rows = ListReload::merge(fresh, *m_model, [this](qint32 id) {
         return ListReload::stateOfMissing(m_store, id, m_answeredHere);
     });
     m_restoring = true;
+    m_model->setNewIds(std::move(newIds));
     m_model->setRows(std::move(rows));
     ListReload::restore(*Lvw, *m_model, view);
     m_restoring = false;
-    const int current = view.currentId ? m_model->rowOfId(view.currentId) : -1;
-    if (current >= 0 && !m_model->row(current).estado.isEmpty()) {
-        setAnswerEnabled(false);
-        showState(m_model->row(current).estado);
-    }
+    refreshDetail(shown, typed, loadedBefore);
 }
 
 void FrmClavesAutoriza::showState(const QString &estado)
@@ -173,6 +224,7 @@ void FrmClavesAutoriza::showRequest(qint32 id)
 {
     BusyScope busy(m_busy);
     setAnswerEnabled(false);
+    m_shownId = id;
     const int row = m_model->rowOfId(id);
     showState(row >= 0 ? m_model->row(row).estado : QString());
     const auto detail = m_store.detail(id);
@@ -180,8 +232,10 @@ void FrmClavesAutoriza::showRequest(qint32 id)
         txtMensaje->clear();
         TxtRespuesta->clear();
         m_loadedReply.clear();
+        m_replyLimit->setLimit(0);
         return;
     }
+    m_replyLimit->setLimit(detail->mensaje2Size);
     QString mensaje = detail->mensaje1;
     const QString motive = RequestQuery::motiveText(detail->motivo);
     if (!motive.isEmpty())
@@ -193,145 +247,6 @@ void FrmClavesAutoriza::showRequest(qint32 id)
         setAnswerEnabled(true);
         m_selected = detail->id;
     }
-}
-
-void FrmClavesAutoriza::answer(int autorizado)
-{
-    if (m_selected < 1)
-        return;
-    BusyScope busy(m_busy);
-    const auto result = m_store.answer(m_selected, autorizado, TxtRespuesta->toPlainText());
-    const QString title = QCoreApplication::applicationName();
-    if (result.outcome == RequestStore::AnswerOutcome::Failed) {
-        m_operator.messageBox(result.error, 0, title);
-        return;
-    }
-    if (result.outcome != RequestStore::AnswerOutcome::Stored) {
-        m_operator.messageBox(QStringLiteral("La solicitud ya fue respondida o eliminada desde otro puesto.\r\n"
-                                             "Presione Actualizar para ver la lista al dia."),
-                              48, title);
-        showRequest(m_selected);
-        return;
-    }
-    m_answeredHere.insert(m_selected);
-    m_loadedReply = TxtRespuesta->toPlainText();
-    QTimer::singleShot(0, this, &FrmClavesAutoriza::runPendingReload);
-}
-
-void FrmClavesAutoriza::CmdAceptar_Click()
-{
-    answer(RequestQuery::Autorizado);
-}
-
-void FrmClavesAutoriza::CmdRechazar_Click()
-{
-    answer(RequestQuery::Rechazado);
-}
-
-bool FrmClavesAutoriza::CampoValida(QLineEdit *field)
-{
-    lHayError = false;
-    const QString dataField = field->property(TkFieldNav::DataFieldProperty).toString();
-    const bool isDate = dataField.compare(QLatin1String("FechaDesde"), Qt::CaseInsensitive) == 0 ||
-                        dataField.compare(QLatin1String("FechaHasta"), Qt::CaseInsensitive) == 0;
-    if (!isDate || field->text().isEmpty() || RequestQuery::parseDate(field->text()).isValid())
-        return true;
-    lHayError = true;
-    m_operator.messageBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), 16, QStringLiteral("Aviso al operador..."));
-    field->setFocus();
-    return false;
-}
-
-void FrmClavesAutoriza::fieldKeyDown(int index, int key)
-{
-    CampoActivo = TxtFields[index];
-    if (!TkFieldNav::IsConfirmKey(key) && key != Qt::Key_Down && key != Qt::Key_Up)
-        return;
-    if (TkFieldNav::IsConfirmKey(key)) {
-        CampoValida(CampoActivo);
-        if (lHayError)
-            return;
-    }
-    TkFieldNav::MoveFocusByKey(key, CampoActivo);
-}
-
-void FrmClavesAutoriza::CmdGenerar_Click()
-{
-    BusyScope busy(m_busy);
-    if (m_hooks.generarClave)
-        m_hooks.generarClave();
-}
-
-void FrmClavesAutoriza::CmdConsultar_Click()
-{
-    CampoActivo = TxtFields[IndiceActivo];
-    Consultar();
-}
-
-void FrmClavesAutoriza::Consultar()
-{
-    if (!CampoActivo)
-        return;
-    const QString tag = CampoActivo->property(TkFieldNav::TagProperty).toString();
-    if (tag.isEmpty())
-        return;
-    const bool isDate = tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0;
-    BusyScope busy(m_busy);
-    QString value;
-    if (isDate) {
-        value = TkFunctions(m_operator).PickDate(RequestQuery::parseDate(CampoActivo->text()));
-    } else if (m_hooks.consultarTabla) {
-        value = m_hooks.consultarTabla(tag);
-    }
-    if (value.trimmed().isEmpty())
-        return;
-    if (tag.compare(QLatin1String("COMPROBANTES"), Qt::CaseInsensitive) == 0)
-        return;
-    CampoActivo->setText(isDate ? value : value.trimmed());
-    const int index = int(TxtFields.indexOf(CampoActivo));
-    if (index >= 0) {
-        CampoActivo->setFocus();
-        fieldKeyDown(index, Qt::Key_Return);
-    }
-}
-
-bool FrmClavesAutoriza::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == CmdConsultar && event->type() == QEvent::FocusIn) {
-        CampoActivo = TxtFields[IndiceActivo];
-        return false;
-    }
-    const int index = int(TxtFields.indexOf(qobject_cast<QLineEdit *>(watched)));
-    if (index < 0)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        IndiceActivo = index;
-        break;
-    case QEvent::FocusOut: {
-        QPalette p = TxtFields[index]->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        TxtFields[index]->setPalette(p);
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        int key = ke->key();
-        if (key == Qt::Key_Tab && (ke->modifiers() & Qt::ShiftModifier))
-            key = Qt::Key_Backtab;
-        const bool moves = TkFieldNav::IsConfirmKey(key) || key == Qt::Key_Down || key == Qt::Key_Up;
-        if (moves) {
-            fieldKeyDown(index, key);
-            return true;
-        }
-        CampoActivo = TxtFields[index];
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FrmClavesAutoriza::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@
 class NewRequestWatcher;
 class NoticeBar;
 class Operator;
+class ReplyLimit;
 class RequestStore;
 class QCheckBox;
 class QLabel;
@@ -46,6 +47,8 @@ public:
 
     RequestListModel *model() const { return m_model; }
     qint32 selectedRequest() const { return m_selected; }
+    // The request the detail pane shows; 0 when it is empty.
+    qint32 shownRequest() const { return m_shownId; }
 
     // Starts the notice of new requests with a period in seconds (0: off; the list then changes
     // only on "&Actualizar").
@@ -64,6 +67,16 @@ private:
     void onColumnClicked(int column);
     void onCurrentRowChanged(const QModelIndex &current);
     void showRequest(qint32 id);
+    void clearDetail();
+    // After a load: the pane shows the request it showed as the database now holds it, keeping a
+    // reply being typed while the request is still pending, or is emptied when the list lost it.
+    void refreshDetail(qint32 id, const QString &typed, const QString &loadedBefore);
+    bool isPending(int row) const;
+    void selectNextPending(int fromRow);
+    void fitColumns();
+    int preferredColumnWidth(int column) const;
+    bool datesInOrder();
+    void dismissNotice();
     void answer(int autorizado);
     void CmdAceptar_Click();
     void CmdRechazar_Click();
@@ -96,6 +109,9 @@ private:
     QPushButton *CmdGenerar = nullptr;
     QPushButton *CmdSalir = nullptr;
     QLabel *LblEstado = nullptr;
+    QLabel *LblQuedan = nullptr;    // room left in the reply
+    QLabel *LblResultado = nullptr; // what became of the last answer given here
+    ReplyLimit *m_replyLimit = nullptr;
     NoticeBar *m_noticeBar = nullptr;
     NewRequestWatcher *m_watcher = nullptr;
 
@@ -103,6 +119,7 @@ private:
     QLineEdit *CampoActivo = nullptr;
     bool lHayError = false;
     qint32 m_selected = 0;
+    qint32 m_shownId = 0;
     bool m_closing = false;
 
     int m_busy = 0;                // database calls and modal windows of the window under way
@@ -111,4 +128,8 @@ private:
     bool m_reloadPending = false;  // new requests noticed while a reply was being typed
     bool m_restoring = false;
     QSet<qint32> m_answeredHere;
+    // The notice counts the requests that arrived since the supervisor last reloaded or closed it:
+    // the watcher's count since its baseline, plus what earlier automatic reloads took in.
+    int m_noticeBase = 0;
+    int m_lastReported = 0;
 };

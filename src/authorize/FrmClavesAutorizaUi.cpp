@@ -2,6 +2,7 @@
 #include "FrmClavesAutoriza.h"
 
 #include "NoticeBar.h"
+#include "ReplyLimit.h"
 #include "TkFieldNav.h"
 
 #include <QCheckBox>
@@ -31,7 +32,8 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    // The suite's users press Enter on a button: Enter presses the button in focus, as Space does.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -65,7 +67,12 @@ void FrmClavesAutoriza::buildUi()
         filters->addWidget(edit, 1, i);
         TxtFields.append(edit);
     }
-    TxtFields[2]->setMinimumWidth(fontMetrics().horizontalAdvance(QString(20, QLatin1Char('X'))));
+    // A date must show whole; the user field takes what is left.
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16;
+    TxtFields[0]->setMinimumWidth(dateWidth);
+    TxtFields[1]->setMinimumWidth(dateWidth);
+    TxtFields[2]->setMinimumWidth(fontMetrics().horizontalAdvance(QString(12, QLatin1Char('X'))));
+    filters->setColumnStretch(2, 1);
 
     ChkPendiente = new QCheckBox(QStringLiteral("&Solo pendientes "), frame1);
     ChkPendiente->setObjectName(QStringLiteral("ChkPendiente"));
@@ -76,7 +83,6 @@ void FrmClavesAutoriza::buildUi()
     filters->addWidget(CmdConsultar, 1, 4);
     cmdActualizar = button("cmdActualizar", QStringLiteral("&Actualizar"), frame1);
     filters->addWidget(cmdActualizar, 1, 5);
-    filters->setColumnStretch(6, 1);
 
     Lvw = new QTreeView(this);
     Lvw->setObjectName(QStringLiteral("Lvw"));
@@ -91,8 +97,8 @@ void FrmClavesAutoriza::buildUi()
     Lvw->header()->setSortIndicatorShown(true);
     Lvw->header()->setSortIndicator(RequestListModel::Aut, Qt::AscendingOrder);
     Lvw->header()->setStretchLastSection(true);
-    for (int c = 0; c < RequestListModel::ColumnCount; ++c)
-        Lvw->setColumnWidth(c, fontMetrics().horizontalAdvance(RequestListModel::widthTemplate(c)));
+    Lvw->installEventFilter(this);
+    fitColumns();
 
     auto *detalle = new QGroupBox(this);
     detalle->setObjectName(QStringLiteral("FrmDetalle"));
@@ -100,6 +106,8 @@ void FrmClavesAutoriza::buildUi()
     txtMensaje = new QPlainTextEdit(detalle);
     txtMensaje->setObjectName(QStringLiteral("txtMensaje"));
     txtMensaje->setReadOnly(true);
+    // Out of the Tab chain: from the list, Tab goes straight to the reply.
+    txtMensaje->setFocusPolicy(Qt::ClickFocus);
     TxtRespuesta = new QPlainTextEdit(detalle);
     TxtRespuesta->setObjectName(QStringLiteral("TxtRespuesta"));
     TxtRespuesta->setTabChangesFocus(true);
@@ -108,6 +116,9 @@ void FrmClavesAutoriza::buildUi()
     bold.setBold(true);
     LblEstado->setFont(bold);
     LblEstado->hide();
+    LblQuedan = label("LblQuedan", QString(), detalle);
+    LblQuedan->setAlignment(Qt::AlignRight);
+    m_replyLimit = new ReplyLimit(TxtRespuesta, LblQuedan, this);
     auto *label1 = label("Label1", QStringLiteral("Detalle de Solicitud de Autorizacion"), detalle);
     label1->setBuddy(txtMensaje);
     auto *label5 = label("Label5", QStringLiteral("Respuesta al Usuario"), detalle);
@@ -116,6 +127,7 @@ void FrmClavesAutoriza::buildUi()
     detailLayout->addWidget(txtMensaje, 2);
     detailLayout->addWidget(label5);
     detailLayout->addWidget(TxtRespuesta, 1);
+    detailLayout->addWidget(LblQuedan);
     detailLayout->addWidget(LblEstado);
     auto *answerButtons = new QHBoxLayout;
     CmdAceptar = button("CmdAceptar", QStringLiteral("Aceptar"), detalle);
@@ -127,13 +139,20 @@ void FrmClavesAutoriza::buildUi()
 
     CmdGenerar = button("CmdGenerar", QStringLiteral("Generar Clave"), this);
     CmdSalir = button("CmdSalir", QStringLiteral("Salir"), this);
+    LblResultado = label("LblResultado", QString(), this);
+    LblResultado->setFont(bold);
 
     auto *middle = new QHBoxLayout;
+    // The list takes most of the room the window gets; the detail keeps a readable width.
+    // (On the boxes, not the frame: a frame's own minimum would override what its buttons need.)
+    txtMensaje->setMinimumWidth(fontMetrics().horizontalAdvance(QString(26, QLatin1Char('X'))));
+    Lvw->setMinimumWidth(fontMetrics().horizontalAdvance(QString(40, QLatin1Char('X'))));
     middle->addWidget(Lvw, 3);
     middle->addWidget(detalle, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(CmdGenerar);
-    bottom->addStretch();
+    bottom->addSpacing(12);
+    bottom->addWidget(LblResultado, 1);
     bottom->addWidget(CmdSalir);
     m_noticeBar = new NoticeBar(this);
     auto *main = new QVBoxLayout(this);
@@ -142,12 +161,24 @@ void FrmClavesAutoriza::buildUi()
     main->addLayout(middle, 1);
     main->addLayout(bottom);
 
+    const QList<QWidget *> tabOrder{TxtFields[0], TxtFields[1], TxtFields[2], ChkPendiente, CmdConsultar,
+                                    cmdActualizar, m_noticeBar->closeButton(), Lvw, TxtRespuesta, CmdAceptar,
+                                    CmdRechazar, CmdGenerar, CmdSalir};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // Below the layout's minimum the controls would overlap or cut their captions: the layout keeps
+    // the window from getting smaller (its default constraint), recomputed when the skin changes
+    // the controls' sizes, so no fixed minimum is set here.
+    main->setSizeConstraint(QLayout::SetDefaultConstraint);
+    const QSize least = main->totalMinimumSize();
     int width = 0;
     for (int c = 0; c < RequestListModel::ColumnCount; ++c)
-        width += Lvw->columnWidth(c);
+        width += preferredColumnWidth(c);
     // Wide enough for the columns and the detail beside them, never wider than the screen.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1400, 560);
-    resize(std::min({width + 360, 1400, room.width()}), qMin(560, room.height()));
+    resize(std::max(least.width(), std::min({width * 4 / 3, 1400, room.width()})),
+           std::max(least.height(), qMin(560, room.height())));
 
     connect(cmdActualizar, &QPushButton::clicked, this, &FrmClavesAutoriza::Cargar);
     connect(Lvw->header(), &QHeaderView::sectionClicked, this, &FrmClavesAutoriza::onColumnClicked);
@@ -159,6 +190,43 @@ void FrmClavesAutoriza::buildUi()
     connect(CmdConsultar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdConsultar_Click);
     connect(CmdGenerar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdGenerar_Click);
     connect(CmdSalir, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_noticeBar, &NoticeBar::dismissed, this, [this] {
+        // Later arrivals count from here.
+        m_noticeBase = -m_lastReported;
+        Lvw->setFocus();
+    });
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, &FrmClavesAutoriza::CmdConsultar_Click);
+}
+
+int FrmClavesAutoriza::preferredColumnWidth(int column) const
+{
+    // The template's width, and never less than the header needs with its sort mark ("Aut.").
+    return std::max(fontMetrics().horizontalAdvance(RequestListModel::widthTemplate(column)) + 12,
+                    Lvw->header()->sectionSizeHint(column));
+}
+
+void FrmClavesAutoriza::fitColumns()
+{
+    // Every column at its width while the room allows; with less room the two long text columns
+    // ("Usuario", "Cuenta") give way first, down to a readable width, so the others stay whole.
+    const int room = Lvw->viewport()->width();
+    int widths[RequestListModel::ColumnCount];
+    int total = 0;
+    for (int c = 0; c < RequestListModel::ColumnCount; ++c)
+        total += widths[c] = preferredColumnWidth(c);
+    const int shrinkable[] = {RequestListModel::Usuario, RequestListModel::Cuenta};
+    const int floor = fontMetrics().horizontalAdvance(QString(12, QLatin1Char('X')));
+    for (int c : shrinkable) {
+        if (total <= room)
+            break;
+        const int cut = std::min(total - room, widths[c] - floor);
+        if (cut > 0) {
+            widths[c] -= cut;
+            total -= cut;
+        }
+    }
+    // The last column then stretches over whatever room is left.
+    for (int c = 0; c < RequestListModel::ColumnCount; ++c)
+        Lvw->setColumnWidth(c, widths[c]);
 }

@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 
 NoticeBar::NoticeBar(QWidget *parent)
     : QFrame(parent), m_notice(new QLabel(this)), m_offlineMark(new QLabel(QStringLiteral("sin conexión"), this)),
-      m_close(new QToolButton(this))
+      m_close(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FrmAviso"));
     setFrameShape(QFrame::StyledPanel);
@@ -20,15 +20,22 @@ NoticeBar::NoticeBar(QWidget *parent)
     m_offlineMark->setPalette(grey);
     m_close->setObjectName(QStringLiteral("CmdCerrarAviso"));
     m_close->setText(QStringLiteral("x"));
-    m_close->setAutoRaise(true);
-    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setToolTip(QStringLiteral("Cerrar aviso"));
+    m_close->setAccessibleName(QStringLiteral("Cerrar aviso"));
+    m_close->setFlat(true);
+    m_close->setAutoDefault(true); // Enter, like Space, closes it
+    m_close->setFocusPolicy(Qt::StrongFocus);
+    m_close->setMaximumWidth(m_close->fontMetrics().horizontalAdvance(QStringLiteral("xx")) + 16);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 2, 2);
     layout->addWidget(m_notice);
     layout->addStretch();
     layout->addWidget(m_offlineMark);
     layout->addWidget(m_close);
-    connect(m_close, &QToolButton::clicked, this, &NoticeBar::clearNotice);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        clearNotice();
+        emit dismissed();
+    });
     updateVisibility();
 }
 

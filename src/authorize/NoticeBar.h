@@ -4,7 +4,7 @@
 #include <QFrame>
 
 class QLabel;
-class QToolButton;
+class QPushButton;
 
 // The bar above the request list: the notice of new requests ("3 solicitudes nuevas" and the
 // time) and the quiet "sin conexión" mark of a failed poll. Hidden while it has nothing to say.
@@ -23,12 +23,18 @@ public:
     QString notice() const;
     void setOffline(bool offline);
     bool isOffline() const { return m_offline; }
+    // The notice's close button, reached with Tab like any other.
+    QPushButton *closeButton() const { return m_close; }
+
+signals:
+    // The supervisor closed the notice.
+    void dismissed();
 
 private:
     void updateVisibility();
 
     QLabel *m_notice;
     QLabel *m_offlineMark;
-    QToolButton *m_close;
+    QPushButton *m_close;
     bool m_offline = false;
 };

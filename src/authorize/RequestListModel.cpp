@@ -92,6 +92,11 @@ QVariant RequestListModel::data(const QModelIndex &index, int role) const
             return italic;
         }
     }
+    if (role == Qt::FontRole && m_newIds.contains(r.id)) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (index.column() < 0 || index.column() >= ColumnCount)
@@ -143,6 +148,23 @@ void RequestListModel::setRows(QVector<RequestRow> rows)
     m_rows = std::move(rows);
     applySort();
     endResetModel();
+}
+
+void RequestListModel::markAnswered(int r, const QString &aut, const QString &estado)
+{
+    if (r < 0 || r >= m_rows.size())
+        return;
+    m_rows[r].aut = aut;
+    m_rows[r].estado = estado;
+    m_newIds.remove(m_rows[r].id);
+    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+}
+
+void RequestListModel::setNewIds(QSet<qint32> ids)
+{
+    m_newIds = std::move(ids);
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
 }
 
 int RequestListModel::rowOfId(qint32 id) const

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QSet>
 #include <QVector>
 
 // One request of MA_CLAVEPIN as the list shows it.
@@ -52,6 +53,13 @@ public:
     const RequestRow &row(int r) const { return m_rows.at(r); }
     int rowOfId(qint32 id) const;
 
+    // The answer stored here: the row shows its new "Aut." text and the mark of a row answered
+    // on this station, at once and without a reload.
+    void markAnswered(int r, const QString &aut, const QString &estado);
+    // Requests that arrived since the supervisor last reloaded; shown in bold until then.
+    void setNewIds(QSet<qint32> ids);
+    const QSet<qint32> &newIds() const { return m_newIds; }
+
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -59,6 +67,7 @@ private:
     void applySort();
 
     QVector<RequestRow> m_rows;
+    QSet<qint32> m_newIds;
     int m_sortColumn = Aut;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -51,7 +51,7 @@ QDate parseDate(const QString &text)
 
 QString clause(const RequestFilter &filter)
 {
-    QString c = filter.soloPendientes ? QStringLiteral(" WHERE (AUTORIZADO = 0) ") : QStringLiteral(" WHERE (AUTORIZADO = 1 )");
+    QString c = filter.soloPendientes ? QStringLiteral(" WHERE (AUTORIZADO = 0) ") : QStringLiteral(" WHERE (AUTORIZADO <> 0 )");
     const QString usuario = filter.usuario.trimmed();
     if (!usuario.isEmpty())
         c += QLatin1String(" AND (USUARIO LIKE ") + containsPattern(usuario) + QLatin1Char(')');

@@ -18,7 +18,8 @@ namespace RequestQuery {
 // 19xx from 30 on, else 20xx), or an ISO date; a null date when the text is not a date.
 QDate parseDate(const QString &text);
 
-// " WHERE (AUTORIZADO = 0) " or " WHERE (AUTORIZADO = 1 )", then the user and date conditions.
+// " WHERE (AUTORIZADO = 0) " or, for the answered ones (authorized and rejected),
+// " WHERE (AUTORIZADO <> 0 )", then the user and date conditions.
 // The user matches anywhere in USUARIO, literally: quotes and LIKE wildcards are escaped. Dates
 // are compared as dates (the request's day lies within the range), not as day/month/year texts.
 QString clause(const RequestFilter &filter);

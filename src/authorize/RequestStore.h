@@ -13,6 +13,8 @@ struct RequestDetail {
     QString motivo;
     QString mensaje2;
     int autorizado = 0;
+    // The characters MENSAJE_2 holds, as the result describes the column; 0 when it sets no limit.
+    int mensaje2Size = 0;
 };
 
 // What the light poll finds: the pending requests of the filter that arrived after a given one.

@@ -6,14 +6,21 @@
 
 bool BasesWriter::canWrite(const QString &value)
 {
+    return refusal(value).isEmpty();
+}
+
+QString BasesWriter::refusal(const QString &value)
+{
     const QString v = value.trimmed();
     if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')))
-        return false;
+        return QStringLiteral("contiene un salto de línea");
     if (v.startsWith(QLatin1Char('"')))
-        return false;
+        return QStringLiteral("empieza con comillas");
     if (v.contains(QLatin1Char(',')) && v.contains(QLatin1Char('"')))
-        return false;
-    return TextFile::decode(TextFile::encode(v)) == v;
+        return QStringLiteral("contiene a la vez comas y comillas");
+    if (TextFile::decode(TextFile::encode(v)) != v)
+        return QStringLiteral("contiene caracteres que BASES.TXT no puede guardar");
+    return {};
 }
 
 bool BasesWriter::canWrite(const ConexionRegistrada &c)

@@ -17,6 +17,8 @@ public:
     // Windows-1252, no leading double quote, and no double quote at all when it holds a comma
     // (the format has no way to escape one).
     static bool canWrite(const QString &value);
+    // Why the trimmed value cannot be written ("contiene a la vez comas y comillas", ...); "" when it can.
+    static QString refusal(const QString &value);
     static bool canWrite(const ConexionRegistrada &c);
 
     // The line of one connection (trimmed values), CR LF included.

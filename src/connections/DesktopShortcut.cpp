@@ -78,7 +78,13 @@ QString DesktopShortcut::execArgument(const QString &argument)
 
 QString DesktopShortcut::entryText() const
 {
-    QStringList exec{execArgument(program)};
+    QStringList exec;
+    if (!environment.isEmpty()) {
+        exec << QStringLiteral("env");
+        for (const QString &e : environment)
+            exec << execArgument(e);
+    }
+    exec << execArgument(program);
     for (const QString &a : arguments)
         exec << execArgument(a);
     return QStringLiteral("[Desktop Entry]\n"

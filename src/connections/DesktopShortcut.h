@@ -13,6 +13,8 @@ public:
 
     QString program;
     QStringList arguments;
+    // "NAME=value" settings the program is started with (through env), e.g. its program folder.
+    QStringList environment;
     QString icon; // a file path or an icon theme name
 
     // The user's desktop folder (the XDG desktop directory), ~/Desktop when none is configured.

@@ -28,9 +28,6 @@
 namespace {
 const QString BasesFileName = QStringLiteral("BASES.TXT");
 
-// The colour the window gives a box when it puts a hint into it: colour value 2.
-const QColor HintColor(2, 0, 0);
-
 QByteArray readBytes(const QString &path)
 {
     QFile f(path);
@@ -253,20 +250,18 @@ QString frmAcceso::hintOf(const QLineEdit *box) const
 
 void frmAcceso::MensajeInicial(QLineEdit *ObjTxt)
 {
-    // Putting the hint in changes the text again; that second change has nothing left to do.
+    // The hint is the box's placeholder: shown while the box is empty and never taken as its
+    // value, so typing into the box never mixes with it and accepting never hands it over.
     if (m_inHint || !ObjTxt)
         return;
     const QString hint = hintOf(ObjTxt);
-    if (!ObjTxt->text().trimmed().isEmpty() && ObjTxt->text() != hint)
-        return;
-    m_inHint = true;
-    ObjTxt->setText(hint);
-    QPalette palette = ObjTxt->palette();
-    palette.setColor(QPalette::Text, HintColor);
-    ObjTxt->setPalette(palette);
-    ObjTxt->setSelection(0, int(ObjTxt->text().trimmed().size()));
-    ObjTxt->update();
-    m_inHint = false;
+    ObjTxt->setPlaceholderText(hint);
+    const QString text = ObjTxt->text();
+    if ((text.trimmed().isEmpty() || text == hint) && !text.isEmpty()) {
+        m_inHint = true;
+        ObjTxt->clear();
+        m_inHint = false;
+    }
 }
 
 bool frmAcceso::GrabarConexion(const QString &Nombre, const QString &Dbname, const QString &Usuario,

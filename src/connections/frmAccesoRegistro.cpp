@@ -1,11 +1,14 @@
 // The login window's registration of a new connection, its command runner and the desktop shortcut.
 #include "frmAcceso.h"
 
+#include "BasesWriter.h"
 #include "CommandLine.h"
 #include "DB_Dll.h"
 #include "DesktopShortcut.h"
 #include "ErrorReport.h"
 #include "Operator.h"
+#include "ProgramFolder.h"
+#include "SqliteProvider.h"
 #include "Session.h"
 #include "ShellHelpers.h"
 #include "StepRunner.h"
@@ -13,6 +16,8 @@
 #include "TkFunctions.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
@@ -78,6 +83,20 @@ void frmAcceso::CmdRegistrar_Click()
             op.messageBox(QStringLiteral("La conexion que intenta registrar ya existe "),
                           MsgBox::OkOnly | MsgBox::Information, QStringLiteral("Atencion"));
             stop = true;
+            return;
+        }
+        // BASES.TXT has no way to hold some texts; say which before trying anything.
+        const QList<QPair<QString, QString>> values{{QStringLiteral("El nombre de la base de datos"), TxtDbName->text()},
+                                                    {QStringLiteral("El servidor"), TxtServidor->text()}};
+        for (const auto &[what, value] : values) {
+            const QString why = BasesWriter::refusal(value);
+            if (why.isEmpty())
+                continue;
+            op.messageBox(QStringLiteral("%1 \"%2\" %3: la conexion no se puede registrar en BASES.TXT.")
+                              .arg(what, value.trimmed(), why),
+                          MsgBox::OkOnly | MsgBox::Exclamation, QStringLiteral("Atencion"));
+            stop = true;
+            return;
         }
     });
     step([&] {
@@ -215,7 +234,14 @@ void frmAcceso::CmdLineaComando_Click()
         server.prepend(QLatin1Char('#'));
     const QString folder = TkFunctions::EnsureTrailingSeparator(m_session.programFolder());
     DesktopShortcut shortcut;
-    shortcut.program = folder + m_session.executableName();
+    // The program that runs now, wherever it is; the program folder may be elsewhere (named by
+    // the environment), and the shortcut's program must then be told so too.
+    shortcut.program = QCoreApplication::applicationFilePath();
+    for (const char *variable : {ProgramFolder::EnvironmentVariable, SqliteProvider::DataFolderVariable}) {
+        const QString value = qEnvironmentVariable(variable).trimmed();
+        if (!value.isEmpty())
+            shortcut.environment << QLatin1String(variable) + QLatin1Char('=') + QDir(value).absolutePath();
+    }
     shortcut.arguments = {CommandLine::build(server, value(TxtDbName), QString(), QString())};
     shortcut.icon = DesktopShortcut::installIcon(folder, m_session.executableName());
     QString error;

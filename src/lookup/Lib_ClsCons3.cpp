@@ -195,6 +195,19 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString 
     return chosen;
 }
 
+namespace {
+
+// The columns a table lookup shows: the description, then the code, once when both are one column
+// (the users' lookup shows NOMBRE, and returns it too).
+QString lookupColumns(const QString &D, const QString &C)
+{
+    if (D.trimmed().compare(C.trimmed(), Qt::CaseInsensitive) == 0)
+        return D;
+    return D + QLatin1Char(',') + C;
+}
+
+} // namespace
+
 QString Lib_ClsCons3::ConsultarTabla(QString &Tabla, QString &D, QString &C, QString &T, bool Ejecutar,
                                      QString &Condicion)
 {
@@ -207,7 +220,7 @@ QString Lib_ClsCons3::ConsultarTabla(QString &Tabla, QString &D, QString &C, QSt
         if (Tabla.compare(QLatin1String("VT_CLIENTES"), Qt::CaseInsensitive) == 0 ||
             Tabla.compare(QLatin1String("VT_PROVEEDORES"), Qt::CaseInsensitive) == 0)
             C = QStringLiteral("CODIGO");
-        const QString statement = QStringLiteral("select ") + D + QLatin1Char(',') + C + QStringLiteral(" from ") + Tabla +
+        const QString statement = QStringLiteral("select ") + lookupColumns(D, C) + QStringLiteral(" from ") + Tabla +
                                   QLatin1Char(' ') + Condicion;
         CampoDevuelto = C;
         QString campoBusqueda;
@@ -218,7 +231,7 @@ QString Lib_ClsCons3::ConsultarTabla(QString &Tabla, QString &D, QString &C, QSt
         CampoDevuelto = C;
         QString campoBusqueda;
         QString where;
-        ConsultaSearch(QStringLiteral("select ") + D + QLatin1Char(',') + C + QStringLiteral(" from ") + Tabla +
+        ConsultaSearch(QStringLiteral("select ") + lookupColumns(D, C) + QStringLiteral(" from ") + Tabla +
                            QLatin1Char(' ') + Condicion,
                        nullptr, {}, &campoBusqueda, &where, {}, false, {});
     } else {

@@ -66,6 +66,8 @@ void frmMa_Quentis::buildUi()
         field->setAlignment(Qt::AlignCenter);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
         field->installEventFilter(this);
+        // A key on screen belongs to the PINs it was made from: any change takes it away.
+        connect(field, &QLineEdit::textChanged, this, &frmMa_Quentis::borrarClave);
         TxtFields.append(field);
     }
     auto *guion = new QLabel(QStringLiteral("-"), Frame1);
@@ -145,6 +147,7 @@ void frmMa_Quentis::cmdFields_Click(int index)
     if (m_generando)
         return;
     if (fieldText(QStringLiteral("PIN1")).trimmed().isEmpty() || fieldText(QStringLiteral("PIN2")).trimmed().isEmpty()) {
+        borrarClave();
         m_operator.messageBox(QStringLiteral("El PIN ingresado es incorrecto."), MsgBox::OkOnly | MsgBox::Information,
                               QStringLiteral("Aviso al Usuario"));
         return;
@@ -153,6 +156,7 @@ void frmMa_Quentis::cmdFields_Click(int index)
     m_generando = true;
     mostrarEstado(false, QStringLiteral("Generando Clave ..."));
     const QString resultado = ArmarClave(index);
+    const QString pines = fieldText(QStringLiteral("PIN1")) + QLatin1Char('-') + fieldText(QStringLiteral("PIN2"));
 
     QPointer<frmMa_Quentis> self(this);
     if (m_pausa)
@@ -160,8 +164,22 @@ void frmMa_Quentis::cmdFields_Click(int index)
     if (!self)
         return;
 
-    mostrarEstado(true, QStringLiteral("Clave: ") + resultado);
     m_generando = false;
+    // PINs changed during the pause: the key made from the old ones is not shown.
+    if (pines != fieldText(QStringLiteral("PIN1")) + QLatin1Char('-') + fieldText(QStringLiteral("PIN2"))) {
+        borrarClave();
+        return;
+    }
+    mostrarEstado(true, QStringLiteral("Clave: ") + resultado);
+}
+
+void frmMa_Quentis::borrarClave()
+{
+    if (m_generando)
+        return;
+    if (FSS_Status1->Mensaje().isEmpty())
+        return;
+    mostrarEstado(true, QString());
 }
 
 void frmMa_Quentis::TxtFields_KeyDown(int index, int &key)

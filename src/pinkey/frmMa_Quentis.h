@@ -48,6 +48,8 @@ private:
     void CmdSalir_Click();
     QString fieldText(const QString &dataField) const;
     void mostrarEstado(bool stop, const QString &mensaje);
+    // Takes the key off the screen.
+    void borrarClave();
 
     DB_Dll &m_db;
     Operator &m_operator;

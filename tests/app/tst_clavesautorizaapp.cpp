@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -214,6 +215,45 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(second))
                      .toString(),
                  QStringLiteral("otro"));
+    }
+
+    // The reply box holds what MENSAJE_2 (varchar(255)) holds: a longer reply cannot be typed, so
+    // it is never refused for its length after the button was pressed.
+    void replyIsHeldToTheColumn()
+    {
+        const qint32 id = w->model()->row(0).id;
+        select(id);
+        child<QPlainTextEdit>("TxtRespuesta")->setPlainText(QString(300, QLatin1Char('a')));
+        QCOMPARE(child<QPlainTextEdit>("TxtRespuesta")->toPlainText().size(), 255);
+        QCOMPARE(child<QLabel>("LblQuedan")->text(), QStringLiteral("Quedan 0 caracteres"));
+        QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
+        QCOMPARE(op->shown().size(), 0);
+        QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(id))
+                     .toString(),
+                 QString(255, QLatin1Char('a')));
+    }
+
+    // A rejection is stored with AUTORIZADO = 2 and its reason, and the answered view lists it.
+    void rejectedRequestIsListedAmongTheAnswered()
+    {
+        const qint32 id = w->model()->row(0).id;
+        select(id);
+        child<QPlainTextEdit>("TxtRespuesta")->setPlainText(QStringLiteral("Sin saldo: pagar primero"));
+        op->queue(MsgBox::Yes);
+        QTest::mouseClick(child<QPushButton>("CmdRechazar"), Qt::LeftButton);
+        QCOMPARE(op->shown().size(), 1);
+        const QString row = QStringLiteral(" FROM MA_CLAVEPIN WHERE ID = %1").arg(id);
+        QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT AUTORIZADO") + row).toInt(), 2);
+        QCOMPARE(w->model()->row(w->model()->rowOfId(id)).aut, QStringLiteral("NO"));
+
+        child<QCheckBox>("ChkPendiente")->setChecked(false);
+        QTest::mouseClick(child<QPushButton>("cmdActualizar"), Qt::LeftButton);
+        const int listed = w->model()->rowOfId(id);
+        QVERIFY(listed >= 0);
+        QCOMPARE(w->model()->row(listed).aut, QStringLiteral("NO"));
+        select(id);
+        QCOMPARE(child<QPlainTextEdit>("TxtRespuesta")->toPlainText(), QStringLiteral("Sin saldo: pagar primero"));
+        QVERIFY(!child<QPushButton>("CmdAceptar")->isEnabled());
     }
 
     void stationGetsTheAnswer()

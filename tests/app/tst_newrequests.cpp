@@ -202,12 +202,15 @@ private slots:
         QCOMPARE(reply->toPlainText(), QStringLiteral("Autorizo hasta 500"));
         QCOMPARE(currentId(), selected);
 
-        // Stored: the list reloads; the answered request stays, marked, under the cursor.
+        // Stored: the list reloads; the answered request stays, marked, and the cursor has moved
+        // on to the next pending request, whose reply is empty.
         QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
         QTRY_VERIFY(w->model()->rowOfId(id) >= 0);
         QCOMPARE(stateOf(selected), QStringLiteral("Respondida en este puesto"));
-        QCOMPARE(currentId(), selected);
-        QCOMPARE(reply->toPlainText(), QStringLiteral("Autorizo hasta 500"));
+        QVERIFY(currentId() != selected);
+        QCOMPARE(stateOf(currentId()), QString());
+        QVERIFY(reply->toPlainText().isEmpty());
+        QVERIFY(!reply->isReadOnly());
         QCOMPARE(op->shown().size(), 0);
     }
 

@@ -1,5 +1,5 @@
 #include "FrmClavesAutoriza.h"
-#include "RequestStore.h"
+#include "MemoryRequestStore.h"
 #include "ScriptedOperator.h"
 
 #include <QCheckBox>
@@ -10,71 +10,12 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace {
-
-// A store over rows held in memory, recording what the window asked of it.
-class MemoryStore : public RequestStore
-{
-public:
-    QVector<RequestDetail> requests;
-    QList<RequestFilter> loads;
-    QList<QPair<qint32, QString>> answers;
-
-    QVector<RequestRow> load(const RequestFilter &filter) override
-    {
-        loads.append(filter);
-        QVector<RequestRow> rows;
-        for (const auto &d : std::as_const(requests)) {
-            if ((d.autorizado == 0) != filter.soloPendientes)
-                continue;
-            RequestRow r;
-            r.id = d.id;
-            r.aut = d.autorizado == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
-            r.motivo = d.motivo;
-            rows.append(r);
-        }
-        return rows;
-    }
-    std::optional<RequestDetail> detail(qint32 id) override
-    {
-        for (const auto &d : std::as_const(requests))
-            if (d.id == id)
-                return d;
-        return std::nullopt;
-    }
-    AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) override
-    {
-        answers.append({id, respuesta});
-        for (auto &d : requests)
-            if (d.id == id && d.autorizado == 0) {
-                d.autorizado = autorizado;
-                d.mensaje2 = respuesta;
-                return {AnswerOutcome::Stored, {}};
-            }
-        for (const auto &d : std::as_const(requests))
-            if (d.id == id)
-                return {AnswerOutcome::AnsweredElsewhere, {}};
-        return {AnswerOutcome::Deleted, {}};
-    }
-    std::optional<PendingSummary> pendingSummary(const RequestFilter &, qint32 sinceId) override
-    {
-        PendingSummary s;
-        for (const auto &d : std::as_const(requests))
-            if (d.autorizado == 0 && d.id > sinceId) {
-                ++s.count;
-                s.maxId = qMax(s.maxId, d.id);
-            }
-        return s;
-    }
-};
-
-} // namespace
 
 class TestFrmClavesAutoriza : public QObject
 {
     Q_OBJECT
 
-    MemoryStore *store = nullptr;
+    MemoryRequestStore *store = nullptr;
     ScriptedOperator *op = nullptr;
     FrmClavesAutoriza *w = nullptr;
     QString lookedUp;
@@ -95,7 +36,7 @@ class TestFrmClavesAutoriza : public QObject
 private slots:
     void init()
     {
-        store = new MemoryStore;
+        store = new MemoryRequestStore;
         store->requests = {{11, QStringLiteral("Factura A 150"), QStringLiteral("02"), QString(), 0},
                            {12, QStringLiteral("Remito 7"), QStringLiteral("03"), QStringLiteral("ok"), 1},
                            {13, QStringLiteral("Factura B 9"), QStringLiteral("00"), QString(), 0}};
@@ -148,11 +89,9 @@ private slots:
         QCOMPARE(store->answers[0], qMakePair(qint32(11), QStringLiteral("Autorizado por O'Brien")));
         QCOMPARE(op->shown().size(), 0);
 
-        // A second answer finds nothing pending: the supervisor is told.
-        QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
-        QCOMPARE(op->shown().size(), 1);
-        QVERIFY(op->last().text.startsWith(QStringLiteral("La solicitud ya fue respondida")));
-        QVERIFY(!child<QPushButton>("CmdAceptar")->isEnabled());
+        // The request shows as answered and the window moved on to the next pending one.
+        QCOMPARE(w->model()->row(w->model()->rowOfId(11)).aut, QStringLiteral("SI"));
+        QCOMPARE(w->shownRequest(), 13);
     }
 
     void unknownMotiveShowsTheMessageAlone()

@@ -17,7 +17,7 @@ private slots:
         QTest::addColumn<bool>("pendientes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("pending only") << "" << "" << "" << true << " WHERE (AUTORIZADO = 0) ";
-        QTest::newRow("authorized only") << "" << "" << "" << false << " WHERE (AUTORIZADO = 1 )";
+        QTest::newRow("answered: authorized and rejected") << "" << "" << "" << false << " WHERE (AUTORIZADO <> 0 )";
         QTest::newRow("user anywhere, trimmed")
             << "" << "" << " caja " << true << " WHERE (AUTORIZADO = 0)  AND (USUARIO LIKE '%caja%' ESCAPE '!')";
         QTest::newRow("quote and wildcards taken literally")
@@ -27,7 +27,7 @@ private slots:
             << "10/01/2024" << "20/01/2024" << "" << true
             << " WHERE (AUTORIZADO = 0)  AND FECHASOLICITUD >= CONVERT(DATETIME, '20240110', 112)  AND "
                "FECHASOLICITUD < CONVERT(DATETIME, '20240121', 112) ";
-        QTest::newRow("not a date drops the bound") << "31/02/2024" << "hoy" << "" << false << " WHERE (AUTORIZADO = 1 )";
+        QTest::newRow("not a date drops the bound") << "31/02/2024" << "hoy" << "" << false << " WHERE (AUTORIZADO <> 0 )";
     }
     void clause()
     {

@@ -57,6 +57,8 @@ private slots:
     void existingKeyIsNotRegisteredAgain_data();
     void existingKeyIsNotRegisteredAgain();
     void newConnectionIsWrittenOnce();
+    void unwritableNameIsRefusedWithItsReason_data();
+    void unwritableNameIsRefusedWithItsReason();
     void failedConnectionLeavesTheFileUnchanged_data();
     void failedConnectionLeavesTheFileUnchanged();
     void dataSourceToolStartsOncePerRegistration();
@@ -120,6 +122,36 @@ void TestRegistrar::newConnectionIsWrittenOnce()
     w->CmdRegistrar->click();
     QCOMPARE(fx.op.last().text, QStringLiteral("La conexion que intenta registrar ya existe "));
     QCOMPARE(fileLines(fx, QStringLiteral("BASES.TXT")).size(), 1);
+}
+
+void TestRegistrar::unwritableNameIsRefusedWithItsReason_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("db");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("comma and quote") << "sqlite" << "de,\"mo"
+                                     << "El nombre de la base de datos \"de,\"mo\" contiene a la vez comas y comillas: "
+                                        "la conexion no se puede registrar en BASES.TXT.";
+    QTest::newRow("leading quote") << "\"srv" << "demo"
+                                   << "El servidor \"\"srv\" empieza con comillas: la conexion no se puede registrar "
+                                      "en BASES.TXT.";
+}
+
+void TestRegistrar::unwritableNameIsRefusedWithItsReason()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, db);
+    QFETCH(QString, message);
+    AccesoFixture fx;
+    fx.createDatabase(db);
+    auto w = fx.window();
+    type(*w, server, db);
+    fx.op.queue(MsgBox::Ok);
+    w->CmdRegistrar->click();
+    QCOMPARE(fx.op.shown().size(), 1);
+    QCOMPARE(fx.op.last().text, message);
+    QCOMPARE(fx.readFile(QStringLiteral("BASES.TXT")), QByteArray());
+    QVERIFY(!fx.session->gDB().gCnn().isOpen());
 }
 
 void TestRegistrar::failedConnectionLeavesTheFileUnchanged_data()
@@ -218,8 +250,13 @@ void TestRegistrar::shortcutOnTheDesktop()
     QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
     QVERIFY(text.contains(QStringLiteral("\nName=Quolder\n")));
     const QString exec = text.section(QStringLiteral("\nExec="), 1).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(exec.startsWith(fx.path(QStringLiteral("ClavesAutoriza")) + QStringLiteral(" \"@server=sqlite;")),
-             qPrintable(exec));
+    // The program folder is named by the environment (as scripts/run-demo does): the shortcut
+    // starts the program that runs now, told the same folders.
+    const QString expectedStart = QStringLiteral("env CLAVESAUTORIZA_HOME=%1 CLAVESAUTORIZA_DATA=%1 %2 \"@server=sqlite;")
+                                      .arg(fx.dir.path(), QCoreApplication::applicationFilePath());
+    QVERIFY2(exec.startsWith(expectedStart), qPrintable(exec));
+    const QString program = exec.section(QLatin1Char(' '), 3, 3);
+    QVERIFY2(QFileInfo(program).isFile() && QFileInfo(program).isExecutable(), qPrintable(program));
     QVERIFY2(exec.contains(QStringLiteral("@dbname= demo;")), qPrintable(exec));
     QVERIFY(!exec.contains(QStringLiteral("clave")));
     const QString icon = text.section(QStringLiteral("\nIcon="), 1).section(QLatin1Char('\n'), 0, 0);

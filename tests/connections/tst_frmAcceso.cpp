@@ -42,6 +42,7 @@ private slots:
     void missingFileGivesAnEmptyList();
     void hints();
     void emptyValuesWrittenAfterLoadShowHints();
+    void acceptingWithHintsShownHandsOverNothing();
     void doubleClickAccepts();
     void cancelEndsTheProgram();
     void acceptHandsTypedParametersToTheConnection();
@@ -162,24 +163,26 @@ void TestFrmAcceso::hints()
         {w->TxtDbName, "ingrese el nombre de la base de datos"},
         {w->TxtServidor, "ingrese el nombre del servidor e instancia"},
         {w->TxtUserPassword, ""}};
+    // A hint is a placeholder, never the box's text.
     for (const auto &[box, hint] : boxes) {
-        QCOMPARE(box->text(), hint);
-        QCOMPARE(box->palette().color(QPalette::Text), QColor(2, 0, 0));
-        QCOMPARE(box->selectedText(), hint);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(box->placeholderText(), hint);
     }
-    // Typing replaces the selected hint; clearing the box brings it back, selected.
+    // Clicking into a box and typing gives what was typed; clearing it shows the hint again.
     w->show();
-    w->TxtDbName->setFocus();
-    QTest::keyClicks(w->TxtDbName, QStringLiteral("demo"));
-    QCOMPARE(w->TxtDbName->text(), QStringLiteral("demo"));
-    w->TxtDbName->selectAll();
-    QTest::keyClick(w->TxtDbName, Qt::Key_Backspace);
-    QCOMPARE(w->TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
-    QCOMPARE(w->TxtDbName->selectedText(), w->TxtDbName->text());
-    // The user box gets its hint back when it takes the focus.
-    w->TxtUserId->setText(QString());
+    QTest::mouseClick(w->TxtServidor, Qt::LeftButton, {}, w->TxtServidor->rect().center());
+    QTest::keyClicks(w->TxtServidor, QStringLiteral("SQLITE"));
+    QCOMPARE(w->TxtServidor->text(), QStringLiteral("SQLITE"));
+    w->TxtServidor->selectAll();
+    QTest::keyClick(w->TxtServidor, Qt::Key_Backspace);
+    QCOMPARE(w->TxtServidor->text(), QString());
+    QCOMPARE(w->TxtServidor->placeholderText(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+    // A value that is the hint's own text, or blanks, is no value: the box shows the hint.
+    w->TxtDbName->setText(QStringLiteral("ingrese el nombre de la base de datos"));
+    QCOMPARE(w->TxtDbName->text(), QString());
+    w->TxtUserId->setText(QStringLiteral("   "));
     w->TxtUserId->setFocus();
-    QTRY_COMPARE(w->TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
+    QTRY_COMPARE(w->TxtUserId->text(), QString());
 }
 
 void TestFrmAcceso::emptyValuesWrittenAfterLoadShowHints()
@@ -191,10 +194,28 @@ void TestFrmAcceso::emptyValuesWrittenAfterLoadShowHints()
     w->TxtDbName->setText(QString());
     w->TxtServidor->setText(QString());
     w->TxtUserId->setText(QString());
-    QCOMPARE(w->TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
-    QCOMPARE(w->TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+    QCOMPARE(w->TxtDbName->text(), QString());
+    QCOMPARE(w->TxtDbName->placeholderText(), QStringLiteral("ingrese el nombre de la base de datos"));
+    QCOMPARE(w->TxtServidor->placeholderText(), QStringLiteral("ingrese el nombre del servidor e instancia"));
     QCOMPARE(w->TxtUserId->text(), QString());
     QCOMPARE(w->findChild<QListWidget *>("lstBases")->currentRow(), 0);
+}
+
+void TestFrmAcceso::acceptingWithHintsShownHandsOverNothing()
+{
+    AccesoFixture fx;
+    FrmAccesoRequest request(*fx.session, fx.terminator());
+    ConnectionParameters p;
+    whenModalShows([](frmAcceso *w) {
+        w->TxtUserId->setFocus();
+        QTest::keyClicks(w->TxtUserId, QStringLiteral("ana"));
+        QTest::mouseClick(w->bcAceptar, Qt::LeftButton);
+    });
+    QVERIFY(request.ask(p));
+    QCOMPARE(p.Servidor, QString());
+    QCOMPARE(p.DbName, QString());
+    QCOMPARE(p.UserId, QStringLiteral("ana"));
+    QCOMPARE(p.UserPassword, QString());
 }
 
 void TestFrmAcceso::doubleClickAccepts()
@@ -235,7 +256,7 @@ void TestFrmAcceso::acceptHandsTypedParametersToTheConnection()
     db.setParametersRequest(&request);
     whenModalShows([](frmAcceso *w) {
         QVERIFY(w->findChild<QListWidget *>("lstBases")->count() == 4);
-        QCOMPARE(w->TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+        QCOMPARE(w->TxtServidor->text(), QString());
         w->TxtServidor->setText(QStringLiteral("sqlite"));
         w->TxtDbName->setText(QStringLiteral("demo"));
         w->TxtUserId->setText(QStringLiteral("ana"));

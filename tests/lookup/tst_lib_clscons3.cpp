@@ -36,13 +36,17 @@ private slots:
         engine.gUsarMascarasConsultas = true;
         engine.gRutaMascaraConsultas = m_fx.folder() + QStringLiteral("consultas.kvn");
         QString statement;
-        engine.setWindowHook(drive([&statement](Lib_FrmCons3 &w) {
+        int shownColumns = 0;
+        engine.setWindowHook(drive([&statement, &shownColumns](Lib_FrmCons3 &w) {
             statement = w.SQL;
+            shownColumns = w.listView()->model()->columnCount();
             QTest::keyClicks(w.searchBox(0), QStringLiteral("sup"));
             QTest::keyClick(w.listView(), Qt::Key_Return);
         }));
         QCOMPARE(engine.ConsultarTabla(QStringLiteral("ta_usuarios")), QStringLiteral("supervisor"));
-        QCOMPARE(statement.trimmed(), QStringLiteral("select NOMBRE,NOMBRE from ta_usuarios"));
+        // NOMBRE is both what is shown and what is returned: one column.
+        QCOMPARE(statement.trimmed(), QStringLiteral("select NOMBRE from ta_usuarios"));
+        QCOMPARE(shownColumns, 1);
         QCOMPARE(engine.CampoDevuelto, QString());
 
         engine.setWindowHook(drive([](Lib_FrmCons3 &w) { w.CmdCancelar_Click(); }));
@@ -59,8 +63,10 @@ private slots:
         engine.gRutaMascaraConsultas = m_fx.folder() + QStringLiteral("consultas.kvn");
         engine.CampoDevuelto = QStringLiteral("IDARTICULO");
         QString statement;
-        engine.setWindowHook(drive([&statement](Lib_FrmCons3 &w) {
+        int shownColumns = 0;
+        engine.setWindowHook(drive([&statement, &shownColumns](Lib_FrmCons3 &w) {
             statement = w.SQL;
+            shownColumns = w.listView()->model()->columnCount();
             w.listView()->selectRow(1);
             w.CmdAceptar_Click();
         }));

@@ -182,6 +182,54 @@ private slots:
         m_operator.clear(); // the OK answer was expected
     }
 
+    // A key on screen always belongs to the PINs on screen: any change to a PIN takes it away,
+    // whether it was shown already, is being made, or a refused PIN follows.
+    void changedPinTakesTheKeyAway_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("duringPause");
+        QTest::newRow("PIN1 edited") << 0 << "9" << false;
+        QTest::newRow("PIN2 edited") << 1 << "9" << false;
+        QTest::newRow("PIN2 emptied, then refused") << 1 << "" << false;
+        QTest::newRow("PIN1 edited while the key is made") << 0 << "9" << true;
+    }
+
+    void changedPinTakesTheKeyAway()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, duringPause);
+
+        frmMa_Quentis w(*m_db, QStringLiteral("SUPERVISOR"), m_operator);
+        w.setPausa({});
+        w.show();
+        typePins(w, QStringLiteral("1234"), QStringLiteral("5678"));
+        QTest::mouseClick(button(w, "cmdFields_0"), Qt::LeftButton);
+        QTRY_COMPARE(statusText(w), QStringLiteral("Clave: 0015-3617-1233"));
+
+        auto edit = [&] {
+            QLineEdit *box = this->field(w, field);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, typed);
+        };
+        if (duringPause) {
+            w.setPausa(edit);
+            QTest::mouseClick(button(w, "cmdFields_0"), Qt::LeftButton);
+        } else {
+            edit();
+        }
+        QVERIFY(!statusText(w).contains(QStringLiteral("Clave")));
+        QVERIFY(status(w)->Mensaje().isEmpty());
+        if (typed.isEmpty()) {
+            QTest::mouseClick(button(w, "cmdFields_0"), Qt::LeftButton);
+            QCOMPARE(m_operator.last().text, QStringLiteral("El PIN ingresado es incorrecto."));
+            QVERIFY(!statusText(w).contains(QStringLiteral("Clave")));
+            m_operator.clear();
+        }
+    }
+
     void pinBoxesTakeFourCharacters()
     {
         frmMa_Quentis w(*m_db, QStringLiteral("SUPERVISOR"), m_operator);
