@@ -41,7 +41,7 @@ TkFileDialog &DB_Dll::CmdDlg()
 
 bool DB_Dll::isOracle() const
 {
-    return DbText::has(gConnString, QStringLiteral("ORACLE"));
+    return ConnectionString(gConnString).isOracle();
 }
 
 void DB_Dll::terminateProcess()
