@@ -12,7 +12,9 @@
 #include <TextFile.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -145,22 +147,66 @@ void SqliteProvider::open(const ConnectionString &cs, const QString &, const QSt
     });
 }
 
+namespace {
+
+bool isBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// The failure of an open, naming the database and its file.
+[[noreturn]] void refuseOpen(const QString &database, const QString &path, const QString &why)
+{
+    SqliteErrors::raise(SqliteErrors::make(Ado::E_FAIL, 4060, QStringLiteral("42000"),
+                                           QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: %2")
+                                               .arg(database, why.arg(path))));
+}
+
+} // namespace
+
+int SqliteProvider::busyMilliseconds() const
+{
+    // 0 means no limit, as on the server; an hour stands for it.
+    return m_timeoutSeconds <= 0 ? 3600 * 1000 : qMax(MinimumBusyMilliseconds, m_timeoutSeconds * 1000);
+}
+
 void SqliteProvider::openFile(const QString &database)
 {
     const QString path = databaseFile(database);
-    if (!QFileInfo(path).isFile())
-        SqliteErrors::raise(SqliteErrors::make(
-            Ado::E_FAIL, 4060, QStringLiteral("42000"),
-            QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: no existe el "
-                           "archivo %2.")
-                .arg(database, path)));
+    const QFileInfo file(path);
+    if (!file.isFile())
+        refuseOpen(database, path, QStringLiteral("no existe el archivo %1."));
+    // SQLite would take an empty file for a new database and write one into it.
+    if (file.size() == 0)
+        refuseOpen(database, path, QStringLiteral("el archivo %1 está vacío (0 bytes); no es una base de datos."));
+    // Another process's checkpoint or recovery can hold the file for a moment. The busy timeout
+    // covers most of it; what the engine reports busy at once is tried again until the same time
+    // has passed, as clients of a server retry a busy database.
+    QElapsedTimer clock;
+    clock.start();
+    int pause = 20;
     sqlite3 *db = nullptr;
-    // One thread uses a connection: the engine need not lock around every call.
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
-        // Checks that the file is a database before anything else relies on it.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int rc = SQLITE_OK;
+    for (;;) {
+        // One thread uses a connection: the engine need not lock around every call.
+        rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            // Before the first statement: every read of the file may meet another process's lock.
+            sqlite3_busy_timeout(db, busyMilliseconds());
+            // Checks that the file is a database before anything else relies on it.
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
+        if (rc == SQLITE_OK || !isBusy(rc) || clock.elapsed() + pause > busyMilliseconds())
+            break;
+        sqlite3_close_v2(db);
+        db = nullptr;
+        QThread::msleep(pause);
+        pause = qMin(pause * 2, 500);
+    }
+    if ((rc & 0xff) == SQLITE_NOTADB) {
+        sqlite3_close_v2(db);
+        refuseOpen(database, path, QStringLiteral("el archivo %1 no es una base de datos (está dañado o es de otro tipo)."));
     }
     if (rc != SQLITE_OK) {
         ProviderError e = SqliteErrors::fromDatabase(db, rc);
@@ -168,14 +214,12 @@ void SqliteProvider::openFile(const QString &database)
         e.number = Ado::E_FAIL;
         e.nativeError = 4060;
         e.sqlState = QStringLiteral("42000");
-        e.description = QStringLiteral("No se puede abrir la base de datos \"%1\" (%2): %3")
-                            .arg(database, path, e.description);
+        e.description = QStringLiteral("No se puede abrir la base de datos \"%1\" (%2): %3").arg(database, path, e.description);
         SqliteErrors::raise(e);
     }
     m_db = db;
     m_database = database;
     m_tranCount = 0;
-    applyBusyTimeout();
     // WAL lets the sales stations write while we read; it stays set in the file. A read-only file
     // keeps its journal mode, which is harmless.
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -211,9 +255,7 @@ void SqliteProvider::setCommandTimeout(int seconds)
 
 void SqliteProvider::applyBusyTimeout()
 {
-    // 0 means no limit, as on the server; an hour stands for it.
-    const int ms = m_timeoutSeconds <= 0 ? 3600 * 1000 : qMax(MinimumBusyMilliseconds, m_timeoutSeconds * 1000);
-    sqlite3_busy_timeout(m_db, ms);
+    sqlite3_busy_timeout(m_db, busyMilliseconds());
 }
 
 void SqliteProvider::setDefaultDatabase(const QString &name, ErrorList &errors)
