@@ -1,11 +1,15 @@
 #include "DB_Dll.h"
 #include "DbRequestStore.h"
 #include "FaultInjectingProvider.h"
+#include "FrmClavesAutoriza.h"
 #include "Recordset.h"
 #include "ScriptedOperator.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -38,9 +42,10 @@ struct StoreFixture {
         for (int i = 1; i <= Requests; ++i)
             sqlite3_exec(h,
                          QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, "
-                                        "MENSAJE_1, AUTORIZADO) VALUES ('CAJA%1', '2026-12-01 00:00:00', "
-                                        "'2026-12-01 10:0%1:00', '02', 'Factura %1', 0)")
+                                        "MENSAJE_1, AUTORIZADO) VALUES ('CAJA%1', '%2 00:00:00', "
+                                        "'%2 00:0%1:00', '02', 'Factura %1', 0)")
                              .arg(i)
+                             .arg(QDate::currentDate().toString(Qt::ISODate))
                              .toUtf8()
                              .constData(),
                          nullptr, nullptr, nullptr);
@@ -192,8 +197,7 @@ private slots:
         f.plan->dropBefore = 1;
         f.op.queue(MsgBox::Retry);
         RequestFilter filter;
-        filter.fechaDesde = QStringLiteral("01/12/2026");
-        filter.fechaHasta = QStringLiteral("01/12/2026");
+        filter.fechaDesde = filter.fechaHasta = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
         filter.soloPendientes = true;
         const QVector<RequestRow> rows = f.store->load(filter);
         QCOMPARE(rows.size(), Requests);
@@ -209,8 +213,7 @@ private slots:
     {
         StoreFixture f;
         RequestFilter filter;
-        filter.fechaDesde = QStringLiteral("01/12/2026");
-        filter.fechaHasta = QStringLiteral("01/12/2026");
+        filter.fechaDesde = filter.fechaHasta = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
         const auto first = f.store->pendingSummary(filter, 0);
         QVERIFY(first);
         QCOMPARE(first->count, qint64(Requests));
@@ -230,7 +233,29 @@ private slots:
         QVERIFY(after);
         QCOMPARE(after->count, qint64(Requests - 1));
     }
+
+    // A reply longer than MENSAJE_2 changes nothing, and the window shows the database's own
+    // reason instead of one it would have to guess.
+    void overLongReplyReachesTheWindow()
+    {
+        StoreFixture f;
+        FrmClavesAutoriza w(*f.store, f.op, {});
+        w.formLoad();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.model()->rowCount(), Requests);
+        auto *list = w.findChild<QTreeView *>(QStringLiteral("Lvw"));
+        list->setCurrentIndex(w.model()->index(w.model()->rowOfId(2), 0));
+        auto *accept = w.findChild<QPushButton *>(QStringLiteral("CmdAceptar"));
+        QTRY_VERIFY(accept->isEnabled());
+        w.findChild<QPlainTextEdit *>(QStringLiteral("TxtRespuesta"))->setPlainText(QString(256, u'x'));
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_COMPARE(f.op.shown().size(), 1);
+        QVERIFY2(f.op.last().text.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")),
+                 qPrintable(f.op.last().text));
+        QCOMPARE(f.stored(2), qMakePair(0, QString()));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDbRequestStore)
+QTEST_MAIN(TestDbRequestStore)
 #include "tst_dbrequeststore.moc"
