@@ -22,10 +22,12 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, Recordset &Lrcs, Connection *
     int counter = 2; // a first reconnection that works goes to the dialog, not straight to a repeat
     bool repeated = false;
     StepRunner run([&](const Failure &f) {
-        StepOutcome outcome = StepOutcome::Retry;
-        if (!((f.number() == Failure::ProviderFailure || f.number() == Failure::ConnectionUnusable) &&
-              !gCnn().errors().isEmpty() && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat))
-            outcome = Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
+        const bool lost = (f.number() == Failure::ProviderFailure || f.number() == Failure::ConnectionUnusable) &&
+                          !gCnn().errors().isEmpty();
+        const StepOutcome outcome =
+            lost && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat
+                ? StepOutcome::Retry
+                : Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
         repeated = repeated || outcome == StepOutcome::Retry;
         return outcome;
     });
