@@ -5,6 +5,7 @@
 #include "SqliteCursorTypes.h"
 #include "SqliteDialect.h"
 #include "SqliteErrors.h"
+#include "SqliteFileOpen.h"
 #include "SqliteFunctions.h"
 #include "SqliteProviderLengthRules.h"
 
@@ -12,9 +13,7 @@
 #include <TextFile.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -147,23 +146,6 @@ void SqliteProvider::open(const ConnectionString &cs, const QString &, const QSt
     });
 }
 
-namespace {
-
-bool isBusy(int rc)
-{
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-}
-
-// The failure of an open, naming the database and its file.
-[[noreturn]] void refuseOpen(const QString &database, const QString &path, const QString &why)
-{
-    SqliteErrors::raise(SqliteErrors::make(Ado::E_FAIL, 4060, QStringLiteral("42000"),
-                                           QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: %2")
-                                               .arg(database, why.arg(path))));
-}
-
-} // namespace
-
 int SqliteProvider::busyMilliseconds() const
 {
     // 0 means no limit, as on the server; an hour stands for it.
@@ -172,52 +154,7 @@ int SqliteProvider::busyMilliseconds() const
 
 void SqliteProvider::openFile(const QString &database)
 {
-    const QString path = databaseFile(database);
-    const QFileInfo file(path);
-    if (!file.isFile())
-        refuseOpen(database, path, QStringLiteral("no existe el archivo %1."));
-    // SQLite would take an empty file for a new database and write one into it.
-    if (file.size() == 0)
-        refuseOpen(database, path, QStringLiteral("el archivo %1 está vacío (0 bytes); no es una base de datos."));
-    // Another process's checkpoint or recovery can hold the file for a moment. The busy timeout
-    // covers most of it; what the engine reports busy at once is tried again until the same time
-    // has passed, as clients of a server retry a busy database.
-    QElapsedTimer clock;
-    clock.start();
-    int pause = 20;
-    sqlite3 *db = nullptr;
-    int rc = SQLITE_OK;
-    for (;;) {
-        // One thread uses a connection: the engine need not lock around every call.
-        rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(db, 1);
-            // Before the first statement: every read of the file may meet another process's lock.
-            sqlite3_busy_timeout(db, busyMilliseconds());
-            // Checks that the file is a database before anything else relies on it.
-            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK || !isBusy(rc) || clock.elapsed() + pause > busyMilliseconds())
-            break;
-        sqlite3_close_v2(db);
-        db = nullptr;
-        QThread::msleep(pause);
-        pause = qMin(pause * 2, 500);
-    }
-    if ((rc & 0xff) == SQLITE_NOTADB) {
-        sqlite3_close_v2(db);
-        refuseOpen(database, path, QStringLiteral("el archivo %1 no es una base de datos (está dañado o es de otro tipo)."));
-    }
-    if (rc != SQLITE_OK) {
-        ProviderError e = SqliteErrors::fromDatabase(db, rc);
-        sqlite3_close_v2(db);
-        e.number = Ado::E_FAIL;
-        e.nativeError = 4060;
-        e.sqlState = QStringLiteral("42000");
-        e.description = QStringLiteral("No se puede abrir la base de datos \"%1\" (%2): %3").arg(database, path, e.description);
-        SqliteErrors::raise(e);
-    }
-    m_db = db;
+    m_db = SqliteFileOpen::open(database, databaseFile(database), busyMilliseconds());
     m_database = database;
     m_tranCount = 0;
     // WAL lets the sales stations write while we read; it stays set in the file. A read-only file
