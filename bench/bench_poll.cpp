@@ -34,6 +34,7 @@ struct Fixture {
         qputenv("CLAVESAUTORIZA_HOME", QFile::encodeName(dir.path()));
         sqlite3 *created = nullptr;
         sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &created);
+        sqlite3_exec(created, "PRAGMA user_version = 1", nullptr, nullptr, nullptr); // an empty file is no database
         sqlite3_close(created);
         db = std::make_unique<DB_Dll>(op);
         db->gServidor = QStringLiteral("SQLITE");

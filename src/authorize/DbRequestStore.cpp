@@ -115,11 +115,17 @@ RequestStore::AnswerResult DbRequestStore::answer(qint32 id, int autorizado, con
     QString sql = RequestQuery::answerStatement(id, autorizado, respuesta);
     m_db.gCnn().errors().clear();
     qint64 rowsAffected = 0;
+    // Any reconnection and repeat happen inside; what the error list holds afterwards is the
+    // statement's own result (a text too long, 8152, included).
     m_db.EjecutaConsultaSQL(sql, &rowsAffected);
     if (!m_db.gCnn().errors().isEmpty()) {
-        const ProviderError &e = m_db.gCnn().errors().first();
+        const ProviderError e = m_db.gCnn().errors().first();
         result.error = e.description;
         result.nativeError = e.nativeError;
+        // The connection dropped on every attempt, but the server may have applied one of them
+        // before the drop: the request, read again without troubling the operator, tells.
+        if (e.nativeError == LostConnection && holdsAnswer(id, autorizado, respuesta))
+            return {AnswerOutcome::Stored, {}, 0};
         return result;
     }
     if (rowsAffected > 0) {
@@ -138,6 +144,26 @@ RequestStore::AnswerResult DbRequestStore::answer(qint32 id, int autorizado, con
     else
         result.error = QStringLiteral("La solicitud sigue pendiente: la respuesta no se guardo.");
     return result;
+}
+
+bool DbRequestStore::holdsAnswer(qint32 id, int autorizado, const QString &respuesta)
+{
+    Connection &cn = m_db.gCnn();
+    const ErrorList before = cn.errors();
+    bool holds = false;
+    try {
+        if (cn.isOpen()) {
+            Recordset rs = cn.execute(m_db.ORACLE_Dicc(m_db.SS_TSinonimos(RequestQuery::detailStatement(id))));
+            holds = rs.isOpen() && !rs.eof() && rs.value(QStringLiteral("AUTORIZADO")).toInt() == autorizado &&
+                    text(rs, "MENSAJE_2") == respuesta;
+            if (rs.isOpen())
+                rs.close();
+        }
+    } catch (const Failure &) {
+        holds = false;
+    }
+    cn.errors() = before;
+    return holds;
 }
 
 std::optional<PendingSummary> DbRequestStore::pendingSummary(const RequestFilter &filter, qint32 sinceId)

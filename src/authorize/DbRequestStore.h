@@ -31,6 +31,11 @@ public:
     static RequestRow rowFrom(const Recordset &rs, const ListColumns &columns);
 
 private:
+    static constexpr int LostConnection = 11; // the server's "general network error"
+    // Whether the request holds this answer, read on the connection itself: no dialog, no
+    // reconnection, the error list left as it was; false when it cannot be read.
+    bool holdsAnswer(qint32 id, int autorizado, const QString &respuesta);
+
     DB_Dll &m_db;
     Operator &m_operator;
 };

@@ -78,7 +78,7 @@ public:
     void ArmarCadena();
     // The connection window; false (and gOpenFlag False) when cancelled.
     bool PedirParametros();
-    // True when gConnString names Oracle (the rule the statements follow).
+    // True when gConnString's provider or driver is Oracle's (the rule the statements follow).
     bool isOracle() const;
 
     // ---- SQL values and names -------------------------------------------------------------------

@@ -41,7 +41,7 @@ TkFileDialog &DB_Dll::CmdDlg()
 
 bool DB_Dll::isOracle() const
 {
-    return DbText::has(gConnString, QStringLiteral("ORACLE"));
+    return ConnectionString(gConnString).isOracle();
 }
 
 void DB_Dll::terminateProcess()
@@ -93,10 +93,16 @@ QString DB_Dll::connectionErrorText(const ProviderError &e) const
 {
     const QString cr = QStringLiteral("\r");
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral(" Estado de Sql: ") + e.sqlState + cr + QStringLiteral("Numero de Error: ") +
-           QString::number(e.number) + cr + QStringLiteral("Descripcion: ") + e.description + cr +
-           QStringLiteral("Codigo Nativo: ") + QString::number(e.nativeError) + cr + crlf +
-           QStringLiteral("Nombre de Proceso: ") + m_executableName + cr + crlf + crlf +
+    const QString diagnostic = QStringLiteral(" Estado de Sql: ") + e.sqlState + cr + QStringLiteral("Numero de Error: ") +
+                               QString::number(e.number) + cr + QStringLiteral("Descripcion: ") + e.description + cr +
+                               QStringLiteral("Codigo Nativo: ") + QString::number(e.nativeError) + cr + crlf +
+                               QStringLiteral("Nombre de Proceso: ") + m_executableName + cr + crlf + crlf;
+    // The embedded engine has no server, instance or logins: the hints about them would name causes
+    // that cannot be, while its own description names the file.
+    const ConnectionString cs(gConnString);
+    if (ConnectionString::isEmbeddedServer(cs.valueOf({"Server", "Data Source"})))
+        return diagnostic + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+    return diagnostic +
            QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf +
            QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
                           "por ejemplo : ") +

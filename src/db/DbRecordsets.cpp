@@ -3,15 +3,16 @@
 
 #include "DbText.h"
 #include "Operator.h"
+#include "StatementWords.h"
 #include "StepRunner.h"
 
-using DbText::has;
+using StatementWords::hasWord;
 
 void DB_Dll::openRecordsetStep(QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva,
                                qint32 CursorType, qint32 LockType, qint32 Options, bool ConvOracle)
 {
     Connection &cn = Conexionactiva ? *Conexionactiva : gCnn();
-    const bool oracle = cn.connectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive) > 0;
+    const bool oracle = ConnectionString(cn.connectionString()).isOracle();
     Lrcs.open(oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, CursorType, LockType, Options);
 }
 
@@ -19,15 +20,23 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, Recordset &Lrcs, Connection *
                             qint32 LockType, qint32 Options, bool ConvOracle)
 {
     int counter = 2; // a first reconnection that works goes to the dialog, not straight to a repeat
+    bool repeated = false;
     StepRunner run([&](const Failure &f) {
-        if ((f.number() == Failure::ProviderFailure || f.number() == Failure::ConnectionUnusable) &&
-            !gCnn().errors().isEmpty() && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat)
-            return StepOutcome::Retry;
-        return Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
+        const bool lost = (f.number() == Failure::ProviderFailure || f.number() == Failure::ConnectionUnusable) &&
+                          !gCnn().errors().isEmpty();
+        const StepOutcome outcome =
+            lost && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat
+                ? StepOutcome::Retry
+                : Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
+        repeated = repeated || outcome == StepOutcome::Retry;
+        return outcome;
     });
     run.run([&] { CierraRecordset(Lrcs); });
     run.run([&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); });
-    run.run([&] { openRecordsetStep(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle); });
+    // The errors of an attempt that was repeated with success are history, not this open's result.
+    if (run.run([&] { openRecordsetStep(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle); }) &&
+        repeated)
+        gCnn().errors().clear();
 }
 
 void DB_Dll::AbrirRecordset(const QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva,
@@ -60,12 +69,12 @@ void DB_Dll::CierraRecordset(Recordset &LrcsTemp)
 
 QString DB_Dll::markerAndSynonymText(const QString &text, const DB_Dll &db)
 {
-    const bool create = has(text, QStringLiteral("CREATE"));
-    const bool drop = has(text, QStringLiteral("DROP"));
-    const bool marker = has(text, QStringLiteral("@ADMIN_"));
+    const bool create = hasWord(text, QStringLiteral("CREATE"));
+    const bool drop = hasWord(text, QStringLiteral("DROP"));
+    const bool marker = StatementWords::hasAdminMarker(text);
     if (!(create && drop))
         return DbText::removeAdminMarker(text);
-    if (!has(text, QStringLiteral("DELETE")))
+    if (!hasWord(text, QStringLiteral("DELETE")))
         return marker ? DbText::removeAdminMarker(text) : db.SS_TSinonimos(text);
     return marker ? DbText::removeAdminMarker(text) : text;
 }
@@ -76,14 +85,18 @@ bool DB_Dll::executeStatement(QString &SentenciaSQL, qint64 *RecordsAffected, Re
         const ErrorList &e = gCnn().errors();
         return !e.isEmpty() && e.first().nativeError == native;
     };
-    auto noTrans = [&] { return !has(SentenciaSQL, QStringLiteral("TRANS")); };
+    // Decided on the statement's words: a reply that happens to say "Transferencia" is no transaction.
+    auto noTrans = [&] { return !StatementWords::isTransactionCommand(SentenciaSQL); };
     int counter = 0;
+    bool repeated = false;
     StepRunner run([&](const Failure &f) {
         if (withRecovery) {
-            if (noTrans() && isNative(11) && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat)
+            if (isNative(11) && noTrans() && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat) {
+                repeated = true;
                 return StepOutcome::Retry;
-            if (noTrans() && isNative(8152))
-                gCnn().errors().clear();
+            }
+            // Every other failure stays in the error list, a text too long (8152) included: the
+            // caller tells by it why the statement changed nothing.
             return StepOutcome::Leave;
         }
         if (noTrans() && isNative(8152)) {
@@ -99,20 +112,24 @@ bool DB_Dll::executeStatement(QString &SentenciaSQL, qint64 *RecordsAffected, Re
     });
 
     run.run([&] { SentenciaSQL = markerAndSynonymText(SentenciaSQL, *this); });
-    if (has(gCnn().connectionString(), QStringLiteral("ORACLE"))) {
+    bool ran = false;
+    if (ConnectionString(gCnn().connectionString()).isOracle()) {
         qint64 ignored = 0;
-        run.run([&] { EjecutaLoteSQL(SentenciaSQL, RecordsAffected ? *RecordsAffected : ignored); });
+        ran = run.run([&] { EjecutaLoteSQL(SentenciaSQL, RecordsAffected ? *RecordsAffected : ignored); });
     } else {
-        run.run([&] {
+        ran = run.run([&] {
             if (!Lrcs)
                 gCnn().execute(SentenciaSQL, RecordsAffected, -1);
             else
                 *Lrcs = gCnn().execute(SentenciaSQL, RecordsAffected, -1);
         });
     }
+    // The errors of an attempt that was repeated with success are history, not this statement's result.
+    if (ran && repeated)
+        gCnn().errors().clear();
     run.run([&] {
         const ErrorList &e = gCnn().errors();
-        if ((e.count() == 1 || e.count() == 2) && noTrans() && isNative(8152))
+        if ((e.count() == 1 || e.count() == 2) && isNative(8152) && noTrans())
             gCnn().errors().clear();
     });
     return !run.hasLeft();

@@ -35,7 +35,7 @@ bool DB_Dll::ExisteTablaDB(const QString &Tabla)
 
 bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
 {
-    if (DbText::has(gProveedor, QStringLiteral("ORACLE")))
+    if (ConnectionString::isOracleProvider(gProveedor))
         return true;
     bool found = false;
     Recordset rs;

@@ -1,5 +1,6 @@
 #include "DbText.h"
 
+#include "StatementWords.h"
 #include "TkFunctions.h"
 
 #include <QVariant>
@@ -13,7 +14,7 @@ QString replaceAll(const QString &text, const QString &find, const QString &with
 
 QString removeAdminMarker(const QString &text)
 {
-    return replaceAll(text, QStringLiteral("@Admin_"), QString());
+    return StatementWords::withoutAdminMarker(text);
 }
 
 QString trimBlanks(const QString &text)

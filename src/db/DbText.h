@@ -13,7 +13,7 @@ inline bool has(const QString &text, const QString &what)
 }
 // Every occurrence replaced, letter case ignored.
 QString replaceAll(const QString &text, const QString &find, const QString &with);
-// Every "@Admin_" marker removed.
+// Every "@Admin_" marker of the statement's names removed (quoted texts keep theirs).
 QString removeAdminMarker(const QString &text);
 // Blanks (not line breaks) removed at both ends.
 QString trimBlanks(const QString &text);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <sqlite3.h>
 
 struct AccesoFixture {
     QTemporaryDir dir;
@@ -54,6 +55,12 @@ struct AccesoFixture {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // An empty file is an empty database for the embedded engine.
-    void createDatabase(const QString &name) const { writeFile(name + QStringLiteral(".db"), QByteArray()); }
+    // An empty database of the embedded engine (an empty file is refused as no database).
+    void createDatabase(const QString &name) const
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path(name + QStringLiteral(".db"))).constData(), &db);
+        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
 };

@@ -195,6 +195,49 @@ private slots:
         QCOMPARE(e.op.shown().size(), 0);
     }
 
+    // Whether a connection is Oracle is its provider's or driver's business; a password, user or
+    // database name that says "Oracle" changes nothing.
+    void oracleIsDecidedByProviderOrDriver_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("connString");
+        QTest::addColumn<bool>("oracle");
+        QTest::newRow("Oracle server") << "#ORA" << "u" << "p" << "" << true;
+        QTest::newRow("password") << "SRV" << "u" << "Oracle2024" << "" << false;
+        QTest::newRow("embedded engine, password") << "SQLITE" << "u" << " Oracle2024" << "" << false;
+        QTest::newRow("user") << "SRV" << "ORACLE_ADM" << "p" << "" << false;
+        QTest::newRow("Oracle's ODBC driver") << "SRV" << "u" << "p" << "Driver={Oracle in OraClient19};DBQ=X;" << true;
+        QTest::newRow("database named so") << "SRV" << "u" << "p" << "PROVIDER=SQLOLEDB;Server=SRV;Database =ORACLEDB;"
+                                           << false;
+    }
+    void oracleIsDecidedByProviderOrDriver()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(QString, usuario);
+        QFETCH(QString, password);
+        QFETCH(QString, connString);
+        QFETCH(bool, oracle);
+        Env e;
+        e.db.gServidor = servidor;
+        e.db.gUsuario = usuario;
+        e.db.gUserPassWord = password;
+        e.db.OpenServerADODB(false, 3, connString, false);
+        QVERIFY(e.db.gOpenFlag);
+        QCOMPARE(e.db.isOracle(), oracle);
+        e.fake->log.clear();
+        // The row limit stays SQL Server's, and a script runs as one text, unless the connection is Oracle.
+        Recordset rs;
+        e.db.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM T"), rs);
+        e.db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION UPDATE T SET A = 1 COMMIT TRANSACTION"));
+        const QStringList sent = e.fake->events(QStringLiteral("EXEC "));
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.first() == QStringLiteral("EXEC SELECT TOP 1 * FROM T"), !oracle);
+        QCOMPARE(e.fake->events(QStringLiteral("BEGIN")).size(), oracle ? 1 : 0);
+        QCOMPARE(e.op.shown().size(), 0);
+    }
+
     void reopeningAnOpenConnection()
     {
         Env e;

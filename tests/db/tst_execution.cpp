@@ -27,6 +27,15 @@ private slots:
         QTest::newRow("create, drop and delete with marker")
             << "CREATE TABLE T (A INT) DROP TABLE U DELETE FROM @Admin_MA_CUENTAS WHERE 1=0"
             << "CREATE TABLE T (A INT) DROP TABLE U DELETE FROM MA_CUENTAS WHERE 1=0";
+        // What a person typed is part of a quoted text: neither its marker nor its words count.
+        QTest::newRow("marker inside a reply stays")
+            << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Ver con @Admin_Juan' WHERE ID = 7"
+            << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Ver con @Admin_Juan' WHERE ID = 7";
+        QTest::newRow("marker of a name removed, the one in a text kept")
+            << "DELETE FROM @Admin_X WHERE NOTA = '@admin_y'" << "DELETE FROM X WHERE NOTA = '@admin_y'";
+        QTest::newRow("create and drop typed into a reply: no synonyms")
+            << "UPDATE MA_CUENTAS SET NOTA = 'create y drop' WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS WHERE 1=1)"
+            << "UPDATE MA_CUENTAS SET NOTA = 'create y drop' WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS WHERE 1=1)";
     }
     void markerHandling()
     {
@@ -85,6 +94,22 @@ private slots:
         }
         if (native == 8152)
             QVERIFY(f.db.gCnn().errors().isEmpty());
+    }
+
+    // A text too long for its column changes nothing; the error stays for the caller to read.
+    void truncationStaysInTheErrorList()
+    {
+        FakeDbFixture f;
+        f.fake->failureFor = [](const QString &) -> std::optional<ProviderError> {
+            return ProviderError{int(Ado::DB_E_DATAOVERFLOW), 8152, QStringLiteral("22001"),
+                                 QStringLiteral("Los datos de cadena o binarios se truncarían."), {}};
+        };
+        qint64 rows = -1;
+        QVERIFY(!f.db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET A = 'largo'"), &rows));
+        QCOMPARE(rows, 0);
+        QCOMPARE(f.db.gCnn().errors().count(), 1);
+        QCOMPARE(f.db.gCnn().errors().first().nativeError, 8152);
+        QCOMPARE(f.op.shown().size(), 0);
     }
 };
 

@@ -40,14 +40,72 @@ private slots:
         QCOMPARE(f.op.shown().size(), 0);
     }
 
-    void transStatementIsNeverRepeated()
+    void transactionStatementIsNeverRepeated_data()
     {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("begin and commit") << "BEGIN TRANSACTION UPDATE T SET A = 1 COMMIT TRANSACTION";
+        QTest::newRow("short words, lower case") << "begin tran update T set A = 1 commit tran";
+        QTest::newRow("commit alone") << "COMMIT";
+        QTest::newRow("rollback alone") << "ROLLBACK";
+    }
+    void transactionStatementIsNeverRepeated()
+    {
+        QFETCH(QString, sql);
         FakeDbFixture f;
         f.fake->dropNextExecutes = 1;
-        QVERIFY(!f.db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION UPDATE T SET A = 1 COMMIT TRANSACTION")));
+        QVERIFY(!f.db.EjecutaConsultaSQL(sql));
         QCOMPARE(count(f, QStringLiteral("EXEC")), 1);
         QCOMPARE(count(f, QStringLiteral("OPEN")), 0);
         QCOMPARE(f.op.shown().size(), 0);
+    }
+
+    // "trans" in a reply or a name is no transaction command: the drop is recovered as for any
+    // other statement.
+    void transInATextOrNameIsRepeated_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("reply") << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Transferencia autorizada' WHERE ID = 3";
+        QTest::newRow("reply naming a transaction") << "UPDATE T SET M = 'commit transaction' WHERE ID = 3";
+        QTest::newRow("table name") << "UPDATE MA_TRANSPORTES SET A = 1";
+    }
+    void transInATextOrNameIsRepeated()
+    {
+        QFETCH(QString, sql);
+        FakeDbFixture f;
+        f.fake->dropNextExecutes = 1;
+        qint64 rows = 0;
+        f.fake->rowsAffected = [](const QString &) -> qint64 { return 1; };
+        QVERIFY(f.db.EjecutaConsultaSQL(sql, &rows));
+        QCOMPARE(rows, 1);
+        QCOMPARE(count(f, QStringLiteral("EXEC")), 2);
+        QCOMPARE(f.fake->executed, QStringList{sql});
+    }
+
+    // The caller reads the error list after the statement: the failure of an attempt that the
+    // recovery repeated with success is not this statement's result.
+    void successfulRepeatLeavesNoErrors()
+    {
+        FakeDbFixture f;
+        f.fake->dropNextExecutes = 1;
+        QVERIFY(f.db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET A = 1")));
+        QVERIFY(f.db.gCnn().errors().isEmpty());
+
+        FakeDbFixture g;
+        g.fake->dropNextExecutes = 1;
+        g.fake->resultFor = [](const QString &) -> std::optional<FakeResult> {
+            return FakeResult{{QStringLiteral("A")}, {{1}}};
+        };
+        g.op.queue(MsgBox::Retry);
+        Recordset rs;
+        g.db.AbrirRecordset(QStringLiteral("SELECT A FROM T"), rs);
+        QVERIFY(rs.isOpen());
+        QVERIFY(g.db.gCnn().errors().isEmpty());
+
+        // A repeat that fails too still reports.
+        FakeDbFixture h;
+        h.fake->dropNextExecutes = 3;
+        QVERIFY(!h.db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET A = 1")));
+        QCOMPARE(h.db.gCnn().errors().first().nativeError, 11);
     }
 
     void abrirRecordsetGoesToTheDialogAfterAFirstReconnection()

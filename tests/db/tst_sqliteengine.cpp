@@ -141,6 +141,34 @@ private slots:
         QVERIFY(m_db->VerCampoDB(QStringLiteral("MA_X"), QStringLiteral("NUEVO"), true, QStringLiteral("int"), true));
         QCOMPARE(m_op.shown().size(), 0);
     }
+
+    // A damaged file: the question names the file and not a server, an instance or a login,
+    // which the embedded engine does not have.
+    void damagedFileIsReportedWithoutServerHints()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("roto.db"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("no es una base\n").repeated(100));
+        }
+        m_op.clear();
+        m_db = std::make_unique<DB_Dll>(m_op);
+        m_db->setProgramFolder(m_dir.path());
+        m_db->setExecutableName(QStringLiteral("ClavesAutoriza"));
+        m_db->gServidor = QStringLiteral("SQLITE");
+        m_db->gDBName = QStringLiteral("roto");
+        m_db->gUsuario = QStringLiteral("jefe");
+        m_op.queue(MsgBox::No);
+        m_db->OpenServerADODB();
+        QVERIFY(!m_db->gOpenFlag);
+        QCOMPARE(m_op.shown().size(), 1);
+        const QString text = m_op.last().text;
+        QVERIFY2(text.contains(path + QStringLiteral(" no es una base de datos")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("VEXALIN")) && !text.contains(QStringLiteral("inicio de sesion para")),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n - Desea Intentarlo Nuevamente??? ")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqliteEngine)

@@ -48,6 +48,19 @@ private slots:
         QTest::newRow("the two journals") << false << false
                                           << "SELECT * FROM AC_CUENTASDIARIO_CCOSTO X, AC_CUENTASDIARIO Y"
                                           << "SELECT * FROM SS_AC_CUENTAS_DIARIO_CCOSTO X, SS_AC_CUENTASDIARIO Y";
+        QTest::newRow("names inside texts, brackets and comments stay")
+            << false << false
+            << "SELECT 'de MA_CUENTAS ' AS A, [MA_CUENTAS] B /* MA_CUENTAS */ FROM MA_CUENTAS WHERE X=1"
+            << "SELECT 'de MA_CUENTAS ' AS A, [MA_CUENTAS] B /* MA_CUENTAS */ FROM SS_MA_CUENTAS WHERE X=1";
+        QTest::newRow("entries named in a text do not stop the rewriting")
+            << false << false << "SELECT * FROM MA_CUENTAS WHERE NOTA = 'ver MV_ASIENTOS'"
+            << "SELECT * FROM SS_MA_CUENTAS WHERE NOTA = 'ver MV_ASIENTOS'";
+        QTest::newRow("marked entries with the flag off: nothing rewritten")
+            << false << false << "SELECT * FROM @Admin_MV_ASIENTOS A JOIN MA_CUENTAS C ON 1=1"
+            << "SELECT * FROM MV_ASIENTOS A JOIN MA_CUENTAS C ON 1=1";
+        QTest::newRow("marker in a text kept")
+            << true << false << "SELECT '@Admin_X' AS A FROM @Admin_MA_CUENTAS B"
+            << "SELECT '@Admin_X' AS A FROM MA_CUENTAS B";
         QTest::newRow("lower case names") << false << false << "select * from ma_cuentas where a=1"
                                           << "select * from SS_MA_CUENTAS where a=1";
     }

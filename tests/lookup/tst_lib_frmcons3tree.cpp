@@ -40,6 +40,7 @@ struct DemoDatabase {
         sqlite3 *empty = nullptr;
         if (sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &empty) != SQLITE_OK)
             return false;
+        sqlite3_exec(empty, "PRAGMA user_version = 1", nullptr, nullptr, nullptr); // an empty file is no database
         sqlite3_close(empty);
         db = std::make_unique<DB_Dll>(op);
         db->setProgramFolder(dir.path());

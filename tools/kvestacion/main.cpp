@@ -7,7 +7,8 @@
 //   kvestacion "<connection>" --solicitud 42 --esperar 60      (waits for the answer of request 42)
 //
 // Prints "Solicitud <ID>"; on an answer "Autorizado <n>" and "Respuesta <text>".
-// Exit status: 0 answered (or only inserted, without --esperar), 1 error, 2 no answer in time.
+// Exit status: 0 answered (or only inserted, without --esperar), 1 error (malformed arguments
+// included: nothing is written then), 2 no answer in time.
 #include "CommandLine.h"
 #include "Connection.h"
 #include "Failure.h"
@@ -19,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QThread>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -53,6 +56,40 @@ qint32 insertRequest(Connection &cnn, const QCommandLineParser &args)
     const qint32 id = rs.value(QStringLiteral("ID")).toInt();
     rs.close();
     return id;
+}
+
+// A whole number in [minimum, maximum] written with digits only; nullopt for anything else.
+std::optional<qint64> wholeNumber(const QString &text, qint64 minimum, qint64 maximum)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 n = t.toLongLong();
+    if (n < minimum || n > maximum)
+        return std::nullopt;
+    return n;
+}
+
+// What is wrong with the arguments, "" when nothing is: a malformed value must never be taken
+// for another (an ID that is not a number would otherwise leave a new request).
+QString argumentError(const QCommandLineParser &args, const CommandLineValues &values)
+{
+    if (args.positionalArguments().size() != 1)
+        return QStringLiteral("se espera un solo texto de conexion entre comillas (hay %1)")
+            .arg(args.positionalArguments().size());
+    if (values.server.trimmed().isEmpty() || values.dbName.trimmed().isEmpty())
+        return QStringLiteral("el texto de conexion debe indicar @Server y @DbName");
+    if (args.isSet(QStringLiteral("solicitud")) &&
+        !wholeNumber(args.value(QStringLiteral("solicitud")), 1, std::numeric_limits<qint32>::max()))
+        return QStringLiteral("--solicitud debe ser el numero (ID) de una solicitud, no \"%1\"")
+            .arg(args.value(QStringLiteral("solicitud")));
+    if (!wholeNumber(args.value(QStringLiteral("esperar")), 0, 24 * 3600))
+        return QStringLiteral("--esperar debe ser una cantidad de segundos entre 0 y 86400, no \"%1\"")
+            .arg(args.value(QStringLiteral("esperar")));
+    return {};
 }
 
 // Polls the request until its AUTORIZADO is no longer 0; false when the time runs out.
@@ -99,17 +136,27 @@ int main(int argc, char *argv[])
     if (parser.positionalArguments().isEmpty())
         parser.showHelp(1);
 
-    const CommandLineValues values = CommandLine::parse(parser.positionalArguments().join(QLatin1Char(' ')));
+    const CommandLineValues values = CommandLine::parse(parser.positionalArguments().value(0));
+    if (const QString error = argumentError(parser, values); !error.isEmpty()) {
+        QTextStream(stderr) << "Argumento invalido: " << error << Qt::endl;
+        return 1;
+    }
     Connection cnn;
     try {
         cnn.open(connectionString(values));
-        qint32 id = parser.value(QStringLiteral("solicitud")).toInt();
-        if (id <= 0) {
+        const bool existing = parser.isSet(QStringLiteral("solicitud"));
+        qint32 id = existing ? parser.value(QStringLiteral("solicitud")).trimmed().toInt() : 0;
+        if (!existing) {
             id = insertRequest(cnn, parser);
             out() << "Solicitud " << id << Qt::endl;
         }
-        const int seconds = parser.value(QStringLiteral("esperar")).toInt();
-        if (seconds <= 0 && parser.isSet(QStringLiteral("solicitud")) == false)
+        if (existing &&
+            cnn.execute(QStringLiteral("SELECT ID FROM MA_CLAVEPIN WHERE ID = %1").arg(id)).eof()) {
+            QTextStream(stderr) << "No existe la solicitud " << id << Qt::endl;
+            return 1;
+        }
+        const int seconds = parser.value(QStringLiteral("esperar")).trimmed().toInt();
+        if (seconds <= 0 && !existing)
             return 0;
         return waitForAnswer(cnn, id, seconds) ? 0 : 2;
     } catch (const Failure &f) {

@@ -39,3 +39,14 @@ bool ConnectionString::isEmbeddedServer(const QString &server)
 {
     return server.trimmed().compare(QLatin1String(EmbeddedServerName), Qt::CaseInsensitive) == 0;
 }
+
+bool ConnectionString::isOracleProvider(const QString &provider)
+{
+    return provider.contains(QLatin1String("ORA"), Qt::CaseInsensitive);
+}
+
+bool ConnectionString::isOracle() const
+{
+    return isOracleProvider(value(QStringLiteral("Provider"))) ||
+           value(QStringLiteral("Driver")).contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+}

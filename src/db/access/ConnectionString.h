@@ -17,6 +17,11 @@ public:
     // The first of several spellings that is present ("Server", "Data Source" ...).
     QString valueOf(std::initializer_list<const char *> keys) const;
 
+    // An Oracle connection: its provider (OraOLEDB, MSDAORA) or its ODBC driver says so. Nothing
+    // else decides it: a password, user or database name may hold any text.
+    bool isOracle() const;
+    static bool isOracleProvider(const QString &provider);
+
     // Names of the embedded engine's server, as written after "Server=" (any letter case).
     static bool isEmbeddedServer(const QString &server);
     static constexpr const char *EmbeddedServerName = "SQLITE";

@@ -37,7 +37,7 @@ QString OdbcTarget::quoted(const QString &value)
 OdbcTarget::Kind OdbcTarget::kindOf(const ConnectionString &cs)
 {
     const QString provider = cs.value(u"Provider"_qs);
-    if (provider.contains(u"ORA"_qs, Qt::CaseInsensitive) || cs.text().contains(u"ORACLE"_qs, Qt::CaseInsensitive))
+    if (cs.isOracle())
         return Kind::Oracle;
     if (provider.contains(u"JET"_qs, Qt::CaseInsensitive) || provider.contains(u"ACE"_qs, Qt::CaseInsensitive))
         return Kind::Access;

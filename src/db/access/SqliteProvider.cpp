@@ -5,6 +5,7 @@
 #include "SqliteCursorTypes.h"
 #include "SqliteDialect.h"
 #include "SqliteErrors.h"
+#include "SqliteFileOpen.h"
 #include "SqliteFunctions.h"
 #include "SqliteProviderLengthRules.h"
 
@@ -145,37 +146,17 @@ void SqliteProvider::open(const ConnectionString &cs, const QString &, const QSt
     });
 }
 
+int SqliteProvider::busyMilliseconds() const
+{
+    // 0 means no limit, as on the server; an hour stands for it.
+    return m_timeoutSeconds <= 0 ? 3600 * 1000 : qMax(MinimumBusyMilliseconds, m_timeoutSeconds * 1000);
+}
+
 void SqliteProvider::openFile(const QString &database)
 {
-    const QString path = databaseFile(database);
-    if (!QFileInfo(path).isFile())
-        SqliteErrors::raise(SqliteErrors::make(
-            Ado::E_FAIL, 4060, QStringLiteral("42000"),
-            QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: no existe el "
-                           "archivo %2.")
-                .arg(database, path)));
-    sqlite3 *db = nullptr;
-    // One thread uses a connection: the engine need not lock around every call.
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
-        // Checks that the file is a database before anything else relies on it.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        ProviderError e = SqliteErrors::fromDatabase(db, rc);
-        sqlite3_close_v2(db);
-        e.number = Ado::E_FAIL;
-        e.nativeError = 4060;
-        e.sqlState = QStringLiteral("42000");
-        e.description = QStringLiteral("No se puede abrir la base de datos \"%1\" (%2): %3")
-                            .arg(database, path, e.description);
-        SqliteErrors::raise(e);
-    }
-    m_db = db;
+    m_db = SqliteFileOpen::open(database, databaseFile(database), busyMilliseconds());
     m_database = database;
     m_tranCount = 0;
-    applyBusyTimeout();
     // WAL lets the sales stations write while we read; it stays set in the file. A read-only file
     // keeps its journal mode, which is harmless.
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -211,9 +192,7 @@ void SqliteProvider::setCommandTimeout(int seconds)
 
 void SqliteProvider::applyBusyTimeout()
 {
-    // 0 means no limit, as on the server; an hour stands for it.
-    const int ms = m_timeoutSeconds <= 0 ? 3600 * 1000 : qMax(MinimumBusyMilliseconds, m_timeoutSeconds * 1000);
-    sqlite3_busy_timeout(m_db, ms);
+    sqlite3_busy_timeout(m_db, busyMilliseconds());
 }
 
 void SqliteProvider::setDefaultDatabase(const QString &name, ErrorList &errors)

@@ -54,6 +54,7 @@ private:
     void openFile(const QString &database);
     void requireOpen() const;
     void applyBusyTimeout();
+    int busyMilliseconds() const;
     void runText(const QString &sql, bool streamLast, std::unique_ptr<ResultCursor> &result, qint64 &affected);
     void runStatement(sqlite3_stmt *st, bool stream, bool moreFollow, std::unique_ptr<ResultCursor> &result,
                       qint64 &affected);

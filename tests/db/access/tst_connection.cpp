@@ -1,5 +1,7 @@
 #include "SqliteTestDatabase.h"
 
+#include <thread>
+
 // Opening, closing and the state rules of a connection; providers chosen by the connection string.
 class TestConnection : public QObject
 {
@@ -80,6 +82,64 @@ private slots:
         }
         // Nothing was created on the way.
         QVERIFY(!QFile::exists(m_data->folder() + QStringLiteral("/NOEXISTE.db")));
+    }
+
+    // SQLite would take an empty file for a new database and write one into it; a damaged file
+    // fails at the first read. Either is refused at the open, naming the file, and left as it was.
+    void refusesAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty") << QByteArray() << "está vacío (0 bytes); no es una base de datos.";
+        QTest::newRow("text") << QByteArray("Esto no es una base de datos.\r\n").repeated(200)
+                              << "no es una base de datos (está dañado o es de otro tipo).";
+    }
+    void refusesAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        const QString path = m_data->folder() + QStringLiteral("/VENTAS.db");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Connection c;
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); }),
+                 Ado::E_FAIL);
+        QVERIFY(!c.isOpen());
+        QCOMPARE(c.errors().count(), 1);
+        QCOMPARE(c.errors().first().nativeError, 4060);
+        QCOMPARE(c.errors().first().description,
+                 QStringLiteral("No se puede abrir la base de datos \"VENTAS\" solicitada por el inicio de sesión: el archivo ")
+                     + path + QLatin1Char(' ') + why);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+
+    // Another process holding the file locked while we open: the open waits for it, as every
+    // later statement does, instead of failing with "database is locked".
+    void openWaitsForALockHeldByAnotherProcess()
+    {
+        m_data->create(QStringLiteral("VENTAS"));
+        sqlite3 *holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_data->folder() + QStringLiteral("/VENTAS.db")).constData(), &holder),
+                 SQLITE_OK);
+        // In the rollback journal an exclusive transaction keeps every reader out.
+        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; CREATE TABLE T (A int);", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release([holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        Connection c;
+        const qint32 failure =
+            SqliteTestDatabase::failureOf([&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); });
+        release.join();
+        sqlite3_close(holder);
+        QVERIFY2(failure == 0, qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+        Recordset rs = c.execute(QStringLiteral("SELECT COUNT(*) FROM T"));
+        QCOMPARE(rs.value(0).toInt(), 0);
     }
 
     void stateRules()
