@@ -234,9 +234,10 @@ private slots:
         QCOMPARE(after->count, qint64(Requests - 1));
     }
 
-    // A reply longer than MENSAJE_2 changes nothing, and the window shows the database's own
-    // reason instead of one it would have to guess.
-    void overLongReplyReachesTheWindow()
+    // A reply longer than MENSAJE_2: the window holds it to the column's defined size, so the
+    // answer is stored as shown; the store itself, handed a longer one, reports the database's
+    // own reason (8152) and changes nothing.
+    void overLongReplyIsHeldOrRefusedWithItsReason()
     {
         StoreFixture f;
         FrmClavesAutoriza w(*f.store, f.op, {});
@@ -250,10 +251,14 @@ private slots:
         QTRY_VERIFY(accept->isEnabled());
         w.findChild<QPlainTextEdit *>(QStringLiteral("TxtRespuesta"))->setPlainText(QString(256, u'x'));
         QTest::mouseClick(accept, Qt::LeftButton);
-        QTRY_COMPARE(f.op.shown().size(), 1);
-        QVERIFY2(f.op.last().text.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")),
-                 qPrintable(f.op.last().text));
-        QCOMPARE(f.stored(2), qMakePair(0, QString()));
+        QTRY_COMPARE(f.stored(2), qMakePair(1, QString(255, u'x')));
+        QCOMPARE(f.op.shown().size(), 0);
+
+        const RequestStore::AnswerResult r = f.store->answer(3, RequestQuery::Autorizado, QString(256, u'y'));
+        QVERIFY(r.outcome == RequestStore::AnswerOutcome::Failed);
+        QCOMPARE(r.nativeError, 8152);
+        QVERIFY2(r.error.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")), qPrintable(r.error));
+        QCOMPARE(f.stored(3), qMakePair(0, QString()));
     }
 };
 
