@@ -142,7 +142,7 @@ RequestStore::AnswerResult DbRequestStore::answer(qint32 id, int autorizado, con
     else if (now->autorizado != RequestQuery::Pendiente)
         result.outcome = AnswerOutcome::AnsweredElsewhere;
     else
-        result.error = QStringLiteral("La solicitud sigue pendiente: la respuesta no se guardo.");
+        result.error = QStringLiteral("La solicitud sigue pendiente: la respuesta no se guardó.");
     return result;
 }
 
