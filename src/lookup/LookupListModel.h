@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LookupListModelKeys.h"
-#include "LookupListModelText.h"
+#include "SortKeys.h"
+#include "TextBlocks.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -77,6 +77,9 @@ public:
     // Index of the first row whose cell in `column` starts with `text` (both trimmed, case
     // ignored); -1 when none does.
     int findPrefix(int column, const QString &text) const;
+    // Makes the search keys of a column ready, so the first search in it costs no more than the
+    // next; the window does it column by column while idle after a load. False for no column.
+    bool prepareSearch(int column) const;
 
 private:
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
@@ -99,16 +102,16 @@ private:
     RowState &state(int r) { return m_state[m_order.at(r)]; }
     const RowState &state(int r) const { return m_state.at(m_order.at(r)); }
     // Brings the search keys of `column` up to every row.
-    const LookupListModelKeys &searchKeys(int column) const;
+    const SortKeys &searchKeys(int column) const;
     // Adds the search key of a cell.
-    void appendKey(LookupListModelKeys &keys, const Span &cell) const;
+    void appendKey(SortKeys &keys, const Span &cell) const;
     void forgetKeys();
     void emitChecksChanged();
 
     QStringList m_headers;
     int m_columns = 0;
     // The texts of all cells one after another, so that many rows cost no allocation each.
-    LookupListModelText m_text;
+    TextBlocks m_text;
     QList<Span> m_spans; // row after row as read, m_columns cells each
     QVector<RowState> m_state; // one per row as read
     QVector<int> m_order;      // list row -> row as read
@@ -116,7 +119,7 @@ private:
     int m_cellsInRow = 0;      // cells added to the row being loaded
     bool m_checkable = false;
     // Built on the first search of a column (or its first sort) and kept in list order.
-    mutable std::vector<LookupListModelKeys> m_keys;
+    mutable std::vector<SortKeys> m_keys;
     // The column the rows are sorted by while a search may rely on it; -1 otherwise.
     int m_sortedBy = -1;
     Qt::SortOrder m_sortedOrder = Qt::AscendingOrder;
