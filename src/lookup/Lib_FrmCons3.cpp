@@ -3,6 +3,7 @@
 
 #include "ConsultasLen.h"
 #include "DB_Dll.h"
+#include "InterruptibleLoad.h"
 #include "LookupButtonBar.h"
 #include "LookupListModel.h"
 #include "Operator.h"
@@ -11,7 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int RowsPerBatch = 4096;
-constexpr int PaintIntervalMs = 100;
 
 QString cellText(const QVariant &v)
 {
@@ -297,6 +296,19 @@ void Lib_FrmCons3::loadStatement()
     run.run([&] { LeerAnchos(); });
     run.run([&] { CalcularAncho(); });
     run.run([&] { TkFunctions::PrepareWindow(this, false); });
+    prepareSearchWhileIdle();
+}
+
+void Lib_FrmCons3::prepareSearchWhileIdle()
+{
+    // One column at a time, between the person's events: by the first key typed in a search box
+    // its column is usually ready.
+    const int load = ++m_loadCount;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        QTimer::singleShot(0, this, [this, c, load] {
+            if (load == m_loadCount)
+                m_model->prepareSearch(c);
+        });
 }
 
 void Lib_FrmCons3::Encolumnar(Recordset &rs)
@@ -423,8 +435,9 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
                     textual,
                     QVector<FieldRef>(fields),
                     QVector<QString>(fields)};
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    // Rows so far are shown and the window answers while the rest loads; Escape (or its close)
+    // stops the load and leaves the rows read until then.
+    InterruptibleLoad live(this, [this] { m_model->announceRows(); });
     StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
         bool atEnd = true;
@@ -433,12 +446,8 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
             break;
         runStep(run, [&] { reading.readRow(); });
         runStep(run, [&] { rs.moveNext(); });
-        if ((m_cantRegistros % RowsPerBatch) == 0 && isVisible() && sincePaint.elapsed() >= PaintIntervalMs) {
-            // Paint what is loaded; the person's keys wait until the list is complete.
-            m_model->announceRows();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.restart();
-        }
+        if (!live.proceed())
+            break;
     }
     m_model->announceRows();
 }

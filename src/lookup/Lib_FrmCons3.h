@@ -103,6 +103,7 @@ private:
     void selectFirstRow();
     void buildUi();
     void loadStatement();
+    void prepareSearchWhileIdle();
     QComboBox *ensureSearchBox(int k);
     void placeSearchBoxes();
     void typeAhead(int k);
@@ -140,4 +141,5 @@ private:
     int m_busquedaActiva = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_sortColumn = 0;
+    int m_loadCount = 0; // a later load makes the idle work of an earlier one pointless
 };

@@ -299,6 +299,8 @@ void Lib_FrmCons3::headerClicked(int column)
     m_model->sort(column, m_sortOrder);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, m_sortOrder);
+    // The other columns' keys follow the new order and are laid out again for scanning.
+    prepareSearchWhileIdle();
 }
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent *event)
