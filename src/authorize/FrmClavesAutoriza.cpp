@@ -1,6 +1,7 @@
 #include "FrmClavesAutoriza.h"
 
 #include "ListReload.h"
+#include "RequestListLoad.h"
 #include "NewRequestWatcher.h"
 #include "NoticeBar.h"
 #include "Operator.h"
@@ -75,9 +76,11 @@ void FrmClavesAutoriza::Cargar()
     filter.soloPendientes = ChkPendiente->isChecked();
     m_listFilter = filter;
     m_reloadPending = false;
-    const QVector<RequestRow> rows = m_store.load(filter);
-    m_watcher->setBaseline(filter, ListReload::maxId(rows));
-    m_model->setRows(rows);
+    const RequestListLoad::Result loaded = RequestListLoad::run(m_store, filter, *m_model, this);
+    // A list stopped half-way is not watched: every request past its end would count as new.
+    RequestFilter watched = filter;
+    watched.soloPendientes = watched.soloPendientes && loaded.complete;
+    m_watcher->setBaseline(watched, loaded.maxId);
     Lvw->header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     m_noticeBar->clearNotice();
     showState({});

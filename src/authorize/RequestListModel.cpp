@@ -1,12 +1,30 @@
 #include "RequestListModel.h"
 
 #include "DatePatterns.h"
-#include "SpanishOrder.h"
+#include "SortKeys.h"
 
 #include <QColor>
 #include <QFont>
 
 #include <algorithm>
+#include <numeric>
+
+namespace {
+
+// A date's sort key: its day and time as four UTF-16 units that compare like the moment; an
+// empty key (no date) sorts first.
+void appendDateKey(SortKeys &keys, const QDateTime &dt)
+{
+    if (!dt.isValid()) {
+        keys.appendKey({});
+        return;
+    }
+    const quint64 v = (quint64(dt.date().toJulianDay() + (qint64(1) << 32)) << 27) | quint64(dt.time().msecsSinceStartOfDay());
+    const char16_t key[4] = {char16_t(v >> 48), char16_t(v >> 32), char16_t(v >> 16), char16_t(v)};
+    keys.appendKey({key, 4});
+}
+
+} // namespace
 
 RequestListModel::RequestListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -66,7 +84,7 @@ QDateTime RequestListModel::dateKey(const QVariant &value)
 
 int RequestListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_order.size());
 }
 
 int RequestListModel::columnCount(const QModelIndex &parent) const
@@ -76,9 +94,9 @@ int RequestListModel::columnCount(const QModelIndex &parent) const
 
 QVariant RequestListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_order.size())
         return {};
-    const RequestRow &r = m_rows.at(index.row());
+    const RequestRow &r = row(index.row());
     if (role == Qt::UserRole)
         return r.id;
     if (!r.estado.isEmpty()) {
@@ -133,7 +151,20 @@ void RequestListModel::sort(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_sortOrder = order;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    applySort();
+    QVector<int> sorted = sortedOrder();
+    // The selected request stays selected wherever it moves.
+    const QModelIndexList old = persistentIndexList();
+    if (!old.isEmpty()) {
+        QVector<int> listRowOf(m_rows.size());
+        for (int i = 0; i < sorted.size(); ++i)
+            listRowOf[sorted.at(i)] = i;
+        QModelIndexList moved;
+        moved.reserve(old.size());
+        for (const QModelIndex &i : old)
+            moved.append(index(listRowOf.at(m_order.at(i.row())), i.column()));
+        changePersistentIndexList(old, moved);
+    }
+    m_order = std::move(sorted);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -141,31 +172,68 @@ void RequestListModel::setRows(QVector<RequestRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    applySort();
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_order = sortedOrder();
     endResetModel();
+}
+
+void RequestListModel::clearRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_order.clear();
+    endResetModel();
+}
+
+void RequestListModel::appendRows(QVector<RequestRow> &&rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin() + first, m_order.end(), first);
+    endInsertRows();
+}
+
+QVector<RequestRow> RequestListModel::rows() const
+{
+    QVector<RequestRow> out;
+    out.reserve(m_order.size());
+    for (int r : m_order)
+        out.append(m_rows.at(r));
+    return out;
 }
 
 int RequestListModel::rowOfId(qint32 id) const
 {
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).id == id)
+    for (int i = 0; i < m_order.size(); ++i)
+        if (row(i).id == id)
             return i;
     return -1;
 }
 
-void RequestListModel::applySort()
+QVector<int> RequestListModel::sortedOrder() const
 {
-    const int column = m_sortColumn;
-    auto text = [column](const RequestRow &r) -> const QString & { return columnText(r, column); };
-    auto less = [&](const RequestRow &a, const RequestRow &b) {
-        if (column == FechaHora)
-            return a.fechaHoraKey < b.fechaHoraKey;
-        if (column == FechaAut)
-            return a.fechaAutKey < b.fechaAutKey;
-        return SpanishOrder::compare(text(a), text(b)) < 0;
-    };
-    if (m_sortOrder == Qt::AscendingOrder)
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
-    else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const RequestRow &a, const RequestRow &b) { return less(b, a); });
+    // Keys in the current list order: rows equal in the new column keep the order they had, so
+    // a click on one header after another sorts by both.
+    const int n = int(m_order.size());
+    SortKeys keys;
+    keys.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const RequestRow &r = row(i);
+        if (m_sortColumn == FechaHora)
+            appendDateKey(keys, r.fechaHoraKey);
+        else if (m_sortColumn == FechaAut)
+            appendDateKey(keys, r.fechaAutKey);
+        else
+            keys.append(columnText(r, m_sortColumn));
+    }
+    const std::vector<int> positions = keys.sortedRows(m_sortOrder);
+    QVector<int> sorted(n);
+    for (int i = 0; i < n; ++i)
+        sorted[i] = m_order.at(positions[size_t(i)]);
+    return sorted;
 }
