@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,74 @@ void appendDateKey(SortKeys &keys, const QDateTime &dt)
     const char16_t key[4] = {char16_t(v >> 48), char16_t(v >> 32), char16_t(v >> 16), char16_t(v)};
     keys.appendKey({key, 4});
 }
+
+// Dates and times written with a fixed pattern of numeric fields (dd, MM, yy, yyyy, HH, mm, ss)
+// and signs: what QDateTime::toString gives, without its locale machinery, which costs more than
+// reading the whole row. A pattern with anything else is left to Qt.
+class NumericDateText
+{
+public:
+    explicit NumericDateText(const QString &pattern) : m_pattern(pattern)
+    {
+        for (qsizetype i = 0; i < pattern.size() && m_usable;) {
+            const QChar c = pattern.at(i);
+            qsizetype run = 1;
+            while (i + run < pattern.size() && pattern.at(i + run) == c)
+                ++run;
+            Field f{Literal, 0, c.unicode()};
+            if (!c.isLetter()) {
+                run = 1;
+            } else if (run == 2 && QStringLiteral("dMHms").contains(c)) {
+                f.kind = c == u'd' ? Day : c == u'M' ? Month : c == u'H' ? Hour : c == u'm' ? Minute : Second;
+                f.digits = 2;
+            } else if (c == u'y' && (run == 2 || run == 4)) {
+                f = {Year, int(run), 0};
+            } else {
+                m_usable = false;
+            }
+            m_length += f.kind == Literal ? 1 : f.digits;
+            m_fields.push_back(f);
+            i += run;
+        }
+    }
+
+    QString text(const QDate &d, const QTime &t) const
+    {
+        if (!m_usable || d.year() < 0 || d.year() > 9999 || !t.isValid())
+            return QDateTime(d, t, Qt::UTC).toString(m_pattern);
+        QString out(m_length, Qt::Uninitialized);
+        char16_t *p = reinterpret_cast<char16_t *>(out.data());
+        const auto put = [&p](int value, int digits) {
+            for (int k = digits - 1; k >= 0; --k, value /= 10)
+                p[k] = char16_t(u'0' + value % 10);
+            p += digits;
+        };
+        for (const Field &f : m_fields) {
+            switch (f.kind) {
+            case Literal: *p++ = f.literal; break;
+            case Day: put(d.day(), 2); break;
+            case Month: put(d.month(), 2); break;
+            case Year: put(f.digits == 2 ? d.year() % 100 : d.year(), f.digits); break;
+            case Hour: put(t.hour(), 2); break;
+            case Minute: put(t.minute(), 2); break;
+            case Second: put(t.second(), 2); break;
+            }
+        }
+        return out;
+    }
+
+private:
+    enum Kind { Literal, Day, Month, Year, Hour, Minute, Second };
+    struct Field {
+        Kind kind;
+        int digits;
+        char16_t literal;
+    };
+    QString m_pattern;
+    std::vector<Field> m_fields;
+    qsizetype m_length = 0;
+    bool m_usable = true;
+};
 
 } // namespace
 
@@ -44,18 +113,22 @@ QString RequestListModel::displayText(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return {};
+    static const NumericDateText timeOnly(QStringLiteral("HH:mm:ss"));
+    static const NumericDateText dayOnly(QStringLiteral("dd/MM/yyyy"));
     if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        if (dt.date() == QDate(1899, 12, 30))
-            return dt.time().toString(QStringLiteral("HH:mm:ss"));
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        const QDateTime &dt = *static_cast<const QDateTime *>(value.constData());
+        const QDate date = dt.date();
+        const QTime time = dt.time();
+        if (date == QDate(1899, 12, 30))
+            return timeOnly.text(date, time);
+        if (time == QTime(0, 0))
+            return dayOnly.text(date, time);
         // The suite's date-and-time pattern ("dd/mm/yy hh:mm"); it fits the column's width.
-        static const QString pattern = DatePatterns::qtPattern(FormatoFechaHora());
-        return dt.toString(pattern);
+        static const NumericDateText dateAndTime(DatePatterns::qtPattern(FormatoFechaHora()));
+        return dateAndTime.text(date, time);
     }
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return dayOnly.text(value.toDate(), QTime(0, 0));
     return value.toString();
 }
 
