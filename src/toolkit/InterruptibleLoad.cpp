@@ -35,8 +35,10 @@ bool InterruptibleLoad::breatheNow()
         return false;
     // Nothing to answer while the window is not on screen (the first load before it shows).
     if (m_window && m_window->isVisible()) {
-        if (m_show)
+        if (m_show && (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowIntervalMs)) {
             m_show();
+            m_sinceShown.start();
+        }
         // Filtering only around the event processing leaves dialogs opened by the load itself (a
         // failure's question) working as usual.
         qApp->installEventFilter(this);

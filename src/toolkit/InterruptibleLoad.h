@@ -22,6 +22,9 @@ class InterruptibleLoad : public QObject
 public:
     // How long the window goes at most without its events, leaving room for painting them.
     static constexpr int IntervalMs = 30;
+    // How often the rows read so far are shown: each showing lays out and paints the list again,
+    // which over a long list costs more than reading the rows in between.
+    static constexpr int ShowIntervalMs = 250;
 
     explicit InterruptibleLoad(QWidget *window, std::function<void()> show = {});
     ~InterruptibleLoad() override;
@@ -51,6 +54,7 @@ private:
     QPointer<QWidget> m_window;
     std::function<void()> m_show;
     QElapsedTimer m_sinceEvents;
+    QElapsedTimer m_sinceShown; // invalid until the rows are first shown
     int m_rows = 0;
     bool m_stopped = false;
     bool m_closeAsked = false;
