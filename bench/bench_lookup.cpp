@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
 
@@ -95,12 +94,11 @@ struct Fixture {
 
 Fixture &fixture(int rows)
 {
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    auto &f = fixtures[rows];
-    if (!f) {
-        fixtures.clear(); // one database at a time: a million rows take room
+    // One database at a time: a million rows take room.
+    static std::unique_ptr<Fixture> f;
+    if (!f || f->rows != rows) {
+        f.reset();
         f = std::make_unique<Fixture>(rows);
-        return *fixtures[rows];
     }
     return *f;
 }

@@ -29,10 +29,13 @@ QDateTime LocalDateTimes::make(const QDate &date, const QTime &time, QDateTime *
     const int offset = s.offset;
     if (!reuse)
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
-    if (!reuse->isValid() || reuse->offsetFromUtc() != offset) {
+    if (!reuse->isValid() || reuse->timeSpec() != Qt::OffsetFromUTC) {
         *reuse = QDateTime(date, time, Qt::OffsetFromUTC, offset);
         return *reuse;
     }
+    // Summer and winter dates in turn change the offset of the same storage.
+    if (reuse->offsetFromUtc() != offset)
+        reuse->setOffsetFromUtc(offset);
     reuse->setMSecsSinceEpoch((day - EpochDay) * MsecsPerDay + time.msecsSinceStartOfDay() - offset * 1000LL);
     return *reuse;
 }
