@@ -9,6 +9,7 @@
 #include "TkFunctions.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -185,7 +186,7 @@ QString wantedIn(int column, int rows)
 }
 
 // The first search in a column after a load, once the window has been idle for as long as
-// it takes a person to start typing (the window prepares the columns then).
+// it takes a person to start typing (the window prepares the columns then, in short steps).
 void BM_TypeAheadFirst(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -193,7 +194,10 @@ void BM_TypeAheadFirst(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto w = loaded(f, statement(false));
-        QCoreApplication::processEvents();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1500)
+            QCoreApplication::processEvents();
         state.ResumeTiming();
         benchmark::DoNotOptimize(w->Busqueda(column, wantedIn(column, f.rows)));
         state.PauseTiming();

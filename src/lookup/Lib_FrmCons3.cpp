@@ -301,14 +301,19 @@ void Lib_FrmCons3::loadStatement()
 
 void Lib_FrmCons3::prepareSearchWhileIdle()
 {
-    // One column at a time, between the person's events: by the first key typed in a search box
-    // its column is usually ready.
+    // A column at a time, in steps short enough to keep the window answering: by the first key
+    // typed in a search box its column is usually ready.
     const int load = ++m_loadCount;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        QTimer::singleShot(0, this, [this, c, load] {
-            if (load == m_loadCount)
-                m_model->prepareSearch(c);
-        });
+    QTimer::singleShot(0, this, [this, load] { prepareSearchStep(load, 0); });
+}
+
+void Lib_FrmCons3::prepareSearchStep(int load, int column)
+{
+    constexpr int RowsPerStep = 65536;
+    if (load != m_loadCount || column >= m_model->columnCount())
+        return;
+    const int next = m_model->prepareSearch(column, RowsPerStep) ? column + 1 : column;
+    QTimer::singleShot(0, this, [this, load, next] { prepareSearchStep(load, next); });
 }
 
 void Lib_FrmCons3::Encolumnar(Recordset &rs)

@@ -104,6 +104,7 @@ private:
     void buildUi();
     void loadStatement();
     void prepareSearchWhileIdle();
+    void prepareSearchStep(int load, int column);
     QComboBox *ensureSearchBox(int k);
     void placeSearchBoxes();
     void typeAhead(int k);

@@ -94,11 +94,15 @@ void LookupListModel::sort(int column, Qt::SortOrder order)
     QVector<int> sorted(n);
     for (int i = 0; i < n; ++i)
         sorted[i] = m_order.at(rows[size_t(i)]);
-    for (SortKeys &k : m_keys) {
-        if (k.size() == n && !k.stale)
+    // The sorted column's keys follow the rows (a search by halves reads few of them wherever
+    // they lie); the others are built again in the new order, laid out for a scan, when next
+    // needed or while the window is idle.
+    for (size_t c = 0; c < m_keys.size(); ++c) {
+        SortKeys &k = m_keys[c];
+        if (int(c) == column && k.size() == n && !k.stale)
             k.reorder(rows);
         else
-            k = SortKeys(); // built again, in the new order, when next needed
+            k = SortKeys();
     }
     m_sortedBy = padded ? -1 : column;
     m_sortedOrder = order;
@@ -333,13 +337,25 @@ const SortKeys &LookupListModel::searchKeys(int column) const
     return keys;
 }
 
-bool LookupListModel::prepareSearch(int column) const
+bool LookupListModel::prepareSearch(int column, int rows) const
 {
     if (column < 0 || column >= m_columns || m_announced == 0)
+        return true;
+    if (m_keys.size() < size_t(m_columns))
+        m_keys.resize(size_t(m_columns));
+    SortKeys &keys = m_keys[size_t(column)];
+    if (keys.stale)
+        keys = SortKeys();
+    const int n = storedRows();
+    const int end = int(qMin<qint64>(n, qint64(keys.size()) + rows));
+    if (keys.size() == 0)
+        keys.reserve(n);
+    for (int r = keys.size(); r < end; ++r)
+        appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
+    if (keys.size() < n)
         return false;
-    const SortKeys &keys = searchKeys(column);
     if (column != m_sortedBy)
-        keys.prepareSearch();
+        searchKeys(column).prepareSearch();
     return true;
 }
 

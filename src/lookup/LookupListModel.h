@@ -78,8 +78,9 @@ public:
     // ignored); -1 when none does.
     int findPrefix(int column, const QString &text) const;
     // Makes the search keys of a column ready, so the first search in it costs no more than the
-    // next; the window does it column by column while idle after a load. False for no column.
-    bool prepareSearch(int column) const;
+    // next: up to `rows` rows of that work a call, true once the column is ready (or is no
+    // column). The window does it in steps while idle after a load.
+    bool prepareSearch(int column, int rows = std::numeric_limits<int>::max()) const;
 
 private:
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
