@@ -159,18 +159,44 @@ std::unique_ptr<Lib_FrmCons3> loaded(Fixture &f, const QString &sql)
     return w;
 }
 
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 // Statement to model ready: columns, rows, the first sort when the statement has no ORDER BY.
+// peakMiB: the most memory the load added to what the process held before it (the peak is
+// reset first through /proc/self/clear_refs).
 void BM_LoadListWindow(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
+    double peak = 0, kept = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const double before = statusMiB("VmRSS:");
+        state.ResumeTiming();
         auto w = loaded(f, statement(state.range(1)));
         if (w->CantRegistros() != f.rows)
             state.SkipWithError("rows missing");
         state.PauseTiming();
+        peak = qMax(peak, statusMiB("VmHWM:") - before);
+        kept = qMax(kept, statusMiB("VmRSS:") - before);
         w.reset();
         state.ResumeTiming();
     }
+    state.counters["peakMiB"] = peak;
+    state.counters["keptMiB"] = kept;
     state.SetItemsProcessed(state.iterations() * f.rows);
 }
 BENCHMARK(BM_LoadListWindow)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
