@@ -325,9 +325,15 @@ const SortKeys &LookupListModel::searchKeys(int column) const
     if (keys.stale)
         keys = SortKeys();
     const int n = storedRows();
-    if (keys.size() == 0 && n > 0)
+    if (keys.size() == 0 && n > 0) {
+        // All at once: made in the order the rows were read, where their texts lie one after
+        // another, then put in list order (and laid out again below for a scan).
         keys.reserve(n);
-    // Built in list order, so a scan of the column reads its keys one after another.
+        for (int stored = 0; stored < n; ++stored)
+            appendKey(keys, m_spans.at(qsizetype(stored) * m_columns + column));
+        keys.reorder(std::vector<int>(m_order.cbegin(), m_order.cend()));
+    }
+    // Rows added since are appended in list order.
     for (int r = keys.size(); r < n; ++r)
         appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
     // The sorted column is searched by halves, which reads few keys wherever they lie; any other
