@@ -12,9 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
+#include <time.h>
 
 namespace {
 
@@ -200,6 +202,56 @@ void BM_LoadListWindow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * f.rows);
 }
 BENCHMARK(BM_LoadListWindow)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The thread's CPU time: on a shared machine the wall clock also counts other programs' turns.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The load in a shown window, as a person meets it: maxGapMs is the longest the window went
+// without handling its events (a zero-time timer stands for the person), in wall and CPU time,
+// from the statement to the list sorted and painted.
+void BM_LoadShownWindow(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    qint64 maxGap = 0, maxCpuGap = 0;
+    for (auto _ : state) {
+        auto w = std::make_unique<Lib_FrmCons3>(f.services());
+        w->SQL = statement(state.range(1));
+        w->OrdenarPorLwv = !state.range(1);
+        w->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer gap;
+        qint64 cpuAt = 0;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            maxGap = qMax(maxGap, gap.restart());
+            const qint64 cpu = threadCpuMs();
+            maxCpuGap = qMax(maxCpuGap, cpu - cpuAt);
+            cpuAt = cpu;
+        });
+        probe.start();
+        gap.start();
+        cpuAt = threadCpuMs();
+        w->Load();
+        QCoreApplication::processEvents();
+        maxGap = qMax(maxGap, gap.elapsed());
+        maxCpuGap = qMax(maxCpuGap, threadCpuMs() - cpuAt);
+        probe.stop();
+        if (w->CantRegistros() != f.rows)
+            state.SkipWithError("rows missing");
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["maxGapMs"] = double(maxGap);
+    state.counters["maxGapCpuMs"] = double(maxCpuGap);
+}
+BENCHMARK(BM_LoadShownWindow)->ArgsProduct({{1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Searched texts whose first match lies near the end of the list: the whole column is looked at.
 QString wantedIn(int column, int rows)

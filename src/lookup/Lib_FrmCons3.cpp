@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -231,6 +232,7 @@ void Lib_FrmCons3::selectFirstRow()
 void Lib_FrmCons3::Load()
 {
     m_loaded = true;
+    ++m_loadCount; // the idle work of an earlier load stops here
     m_esArticulos = SQL.contains(QLatin1String("articulos"), Qt::CaseInsensitive);
     Valores = QStringList();
     Cantidades.clear();
@@ -248,6 +250,11 @@ void Lib_FrmCons3::Load()
 
 void Lib_FrmCons3::loadStatement()
 {
+    // The window answers from the first row to the sorted list; keys typed meanwhile reach it
+    // once all is in place.
+    InterruptibleLoad live(this, [this] { m_model->announceRows(); });
+    m_live = &live;
+    const auto forget = qScopeGuard([this] { m_live = nullptr; });
     StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     Recordset rs;
     run.run([&] {
@@ -281,7 +288,7 @@ void Lib_FrmCons3::loadStatement()
     });
     run.run([&] {
         if (OrdenarPorLwv) {
-            m_model->sort(m_sortColumn, m_sortOrder);
+            m_model->sort(m_sortColumn, m_sortOrder, [&live] { live.breathe(); });
             m_list->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
         }
     });
@@ -442,7 +449,10 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
                     QVector<QString>(fields)};
     // Rows so far are shown and the window answers while the rest loads; Escape (or its close)
     // stops the load and leaves the rows read until then.
-    InterruptibleLoad live(this, [this] { m_model->announceRows(); });
+    std::optional<InterruptibleLoad> own;
+    if (!m_live)
+        own.emplace(this, [this] { m_model->announceRows(); });
+    InterruptibleLoad &live = m_live ? *m_live : *own;
     StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
         bool atEnd = true;

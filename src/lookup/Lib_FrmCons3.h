@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <optional>
 
+class InterruptibleLoad;
 class LookupListModel;
 class QComboBox;
 class QFrame;
@@ -143,4 +144,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_sortColumn = 0;
     int m_loadCount = 0; // a later load makes the idle work of an earlier one pointless
+    InterruptibleLoad *m_live = nullptr; // the load under way, shared by its steps
 };

@@ -71,11 +71,15 @@ Qt::ItemFlags LookupListModel::flags(const QModelIndex &index) const
 
 void LookupListModel::sort(int column, Qt::SortOrder order)
 {
+    sort(column, order, {});
+}
+
+void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<void()> &between)
+{
     announceRows();
     const int n = storedRows();
     if (column < 0 || column >= m_columns || n < 2)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The sort compares case-folded texts computed once per row. They are the search keys of the
     // column unless a cell has blanks around it, which count in the order but not in a search.
     const SortKeys &searchable = searchKeys(column);
@@ -85,10 +89,11 @@ void LookupListModel::sort(int column, Qt::SortOrder order)
         SortKeys untrimmed;
         for (int r = 0; r < n; ++r)
             untrimmed.append(at(r, column));
-        rows = untrimmed.sortedRows(order);
+        rows = untrimmed.sortedRows(order, between);
     } else {
-        rows = searchable.sortedRows(order);
+        rows = searchable.sortedRows(order, between);
     }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // The rows stay where they are; the list order and the search keys follow the sort.
     QVector<int> sorted(n);

@@ -40,7 +40,9 @@ public:
         return breathe();
     }
     bool stopped() const { return m_stopped; }
-    // Lets the events run now, whatever the time; false once the load is stopped.
+    // Lets the events run when their time has come (breatheNow: whatever the time), for work
+    // that is not done row by row, such as the passes of a sort; false once the load is stopped.
+    bool breathe();
     bool breatheNow();
 
 protected:
@@ -48,7 +50,6 @@ protected:
 
 private:
     static constexpr int RowsPerCheck = 256;
-    bool breathe();
     bool inWindow(QObject *o) const;
 
     QPointer<QWidget> m_window;

@@ -23,7 +23,7 @@ quint64 head(std::u16string_view key, size_t skip)
 // Key positions ordered by the HeadChars characters after `common`, taken Bits bits each (8 when
 // every one of them fits, which halves the items the passes move), then by the rest where those are equal.
 template <int Bits>
-std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending)
+std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending, const std::function<void()> &between)
 {
     constexpr int Words = int(HeadChars) * Bits / 64;
     constexpr int Bytes = Words * 8;
@@ -50,6 +50,8 @@ std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending
         for (int b = 0; b < Bytes; ++b)
             ++counts[size_t(b)][byteOf(item, b)];
     }
+    if (between)
+        between();
 
     // A radix sort on those numbers, a byte a pass from the lowest: stable, so equal keys keep
     // their order; passes where every row has the same byte are skipped.
@@ -67,6 +69,8 @@ std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending
         for (const Item &item : items)
             spare[size_t(count[byteOf(item, b)]++)] = item;
         items.swap(spare);
+        if (between)
+            between();
     }
 
     // Rows whose first characters after the shared beginning are equal are ordered by the rest.
@@ -191,7 +195,7 @@ int SortKeys::findPrefix(std::u16string_view wanted) const
     return -1;
 }
 
-std::vector<int> SortKeys::sortedRows(Qt::SortOrder order) const
+std::vector<int> SortKeys::sortedRows(Qt::SortOrder order, const std::function<void()> &between) const
 {
     const int n = size();
     if (n == 0)
@@ -213,5 +217,6 @@ std::vector<int> SortKeys::sortedRows(Qt::SortOrder order) const
             narrow = narrow && k[i] < 0x100;
     }
     const bool descending = order == Qt::DescendingOrder;
-    return narrow ? radixOrder<8>(*this, common, descending) : radixOrder<16>(*this, common, descending);
+    return narrow ? radixOrder<8>(*this, common, descending, between)
+                  : radixOrder<16>(*this, common, descending, between);
 }

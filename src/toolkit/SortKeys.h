@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringView>
 #include <Qt>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     }
 
     // Key positions in ascending or descending key order; equal keys keep their order.
-    std::vector<int> sortedRows(Qt::SortOrder order) const;
+    // `between`, when given, runs between the sort's passes (a long list's window answers then).
+    std::vector<int> sortedRows(Qt::SortOrder order, const std::function<void()> &between = {}) const;
     // Puts key rows[i] at position i. Only the references move, which is what a binary search
     // needs; laidOut() is then false.
     void reorder(const std::vector<int> &rows);
