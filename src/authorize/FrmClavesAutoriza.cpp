@@ -1,10 +1,10 @@
 #include "FrmClavesAutoriza.h"
 
 #include "ListReload.h"
-#include "RequestListLoad.h"
 #include "NewRequestWatcher.h"
 #include "NoticeBar.h"
 #include "Operator.h"
+#include "RequestListLoad.h"
 #include "RequestStore.h"
 #include "TkFieldNav.h"
 #include "TkFunctions.h"

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -304,23 +303,6 @@ void Lib_FrmCons3::loadStatement()
     run.run([&] { CalcularAncho(); });
     run.run([&] { TkFunctions::PrepareWindow(this, false); });
     prepareSearchWhileIdle();
-}
-
-void Lib_FrmCons3::prepareSearchWhileIdle()
-{
-    // A column at a time, in steps short enough to keep the window answering: by the first key
-    // typed in a search box its column is usually ready.
-    const int load = ++m_loadCount;
-    QTimer::singleShot(0, this, [this, load] { prepareSearchStep(load, 0); });
-}
-
-void Lib_FrmCons3::prepareSearchStep(int load, int column)
-{
-    constexpr int RowsPerStep = 65536;
-    if (load != m_loadCount || column >= m_model->columnCount())
-        return;
-    const int next = m_model->prepareSearch(column, RowsPerStep) ? column + 1 : column;
-    QTimer::singleShot(0, this, [this, load, next] { prepareSearchStep(load, next); });
 }
 
 void Lib_FrmCons3::Encolumnar(Recordset &rs)
