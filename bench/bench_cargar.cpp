@@ -1,6 +1,8 @@
-// The request list of the startup window over 50,000 requests: loading it (the statement, every row
-// read into the list model and sorted) against reading the same rows through a result set, which it
-// should cost at most 1.5 times. Also the whole start-up to a shown list on the demo database.
+// The request list of the startup window over 200,000 requests ("&Solo pendientes " off, a wide
+// date range): loading it in the window (statement, every row into the list, sorted) against
+// reading the same rows through a result set, with the requests' days grouped or interleaved; the
+// longest the window went without its events during the load; a header click; and the whole
+// start-up to a shown list on the demo database.
 #include "ClavesAutorizaApp.h"
 #include "DB_Dll.h"
 #include "DbRequestStore.h"
@@ -10,23 +12,31 @@
 #include "Session.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sqlite3.h>
+#include <time.h>
 
 namespace {
 
-constexpr int Requests = 50000;
+constexpr int Requests = 200000;
 
 struct Fixture {
     QTemporaryDir dir;
     ScriptedOperator op;
-    DB_Dll db{op};
+    std::unique_ptr<DB_Dll> db;
 
-    Fixture()
+    // Days grouped: the requests of a day one after another, as the stations write them.
+    // Interleaved: consecutive requests a year apart, as a table filled in bulk may return them.
+    explicit Fixture(bool interleaved)
     {
         qputenv("CLAVESAUTORIZA_DATA", QFile::encodeName(dir.path()));
         sqlite3 *raw = nullptr;
@@ -48,24 +58,29 @@ struct Fixture {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(raw,
                            "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
-                           "AUTORIZADO, CUENTA, TC, IdComprobante) VALUES (?, ?, ?, ?, ?, 0, ?, 'FCA', ?)",
+                           "AUTORIZADO, CUENTA, TC, IdComprobante, Hora) VALUES (?, ?, ?, ?, ?, 1, ?, 'FCA', ?, ?)",
                            -1, &st, nullptr);
-        const QDateTime start(QDate::currentDate(), QTime(0, 0));
+        const QDate first(2020, 1, 1);
         const char *motives[] = {"00", "01", "02", "10"};
+        constexpr int Days = 1000;
         for (int i = 0; i < Requests; ++i) {
+            const int day = interleaved ? int((qint64(i) * 367) % Days) : i / (Requests / Days);
+            const QDateTime moment(first.addDays(day), QTime(8, 0).addSecs((i * 7) % 36000));
+            const QByteArray at = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            const QByteArray dayText = moment.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+            const QByteArray answered = moment.addSecs(90).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             const QByteArray user = "CAJERO" + QByteArray::number(i % 40);
-            const QByteArray moment = start.addMSecs(qint64(i) * 1700).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            const QByteArray day = start.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
             const QByteArray message = "Factura " + QByteArray::number(i) + " bloqueada por el puesto";
             const QByteArray account = "C" + QByteArray::number(i % 500);
             const QByteArray number = "0001-" + QByteArray::number(10000000 + i);
             sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, day.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, moment.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, dayText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, at.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 4, motives[i % 4], -1, SQLITE_STATIC);
             sqlite3_bind_text(st, 5, message.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 6, account.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 7, number.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 8, answered.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
@@ -73,63 +88,125 @@ struct Fixture {
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(raw);
 
-        db.gServidor = QStringLiteral("SQLITE");
-        db.gDBName = QStringLiteral("BENCH");
-        db.gUsuario = QStringLiteral("SUPERVISOR");
-        db.OpenServerADODB(false, 3, QString(), false, false);
+        db = std::make_unique<DB_Dll>(op);
+        db->gServidor = QStringLiteral("SQLITE");
+        db->gDBName = QStringLiteral("BENCH");
+        db->gUsuario = QStringLiteral("SUPERVISOR");
+        db->OpenServerADODB(false, 3, QString(), false, false);
     }
 
-    RequestFilter today() const
-    {
-        const QString d = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        return {d, d, QString(), true};
-    }
+    static RequestFilter wide() { return {QStringLiteral("01/01/1900"), QStringLiteral("31/12/2999"), QString(), false}; }
 };
 
-Fixture &fixture()
+Fixture &fixture(bool interleaved)
 {
-    static Fixture f;
-    return f;
+    static std::unique_ptr<Fixture> f;
+    static int which = -1;
+    if (which != int(interleaved)) {
+        f.reset();
+        f = std::make_unique<Fixture>(interleaved);
+        which = int(interleaved);
+    }
+    return *f;
 }
 
 // The floor: the list's statement through a forward-only result set, every column the list shows
 // read as a value.
 void resultSetRead(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    const char *columns[] = {"ID", "AUTORIZADO", "HORASOLICITUD", "FECHASOLICITUD", "MOTIVO", "TC",
-                             "IdComprobante", "USUARIO", "Hora", "CUENTA", "nombre"};
+    Fixture &f = fixture(state.range(0));
     for (auto _ : state) {
         Recordset rs;
-        QString sql = RequestQuery::listStatement(f.today());
-        f.db.AbrirRecordset(sql, rs);
+        QString sql = RequestQuery::listStatement(Fixture::wide());
+        f.db->AbrirRecordset(sql, rs);
+        const DbRequestStore::ListColumns c(rs);
+        const int columns[] = {c.id, c.autorizado, c.horaSolicitud, c.fechaSolicitud, c.motivo, c.tc,
+                               c.idComprobante, c.usuario, c.hora, c.cuenta, c.nombre};
         int rows = 0;
         while (!rs.eof()) {
-            for (const char *c : columns)
-                benchmark::DoNotOptimize(rs.value(QLatin1String(c)));
+            for (int i : columns)
+                benchmark::DoNotOptimize(rs.value(i));
             ++rows;
             rs.moveNext();
         }
-        f.db.CierraRecordset(rs);
+        f.db->CierraRecordset(rs);
         if (rows != Requests)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(resultSetRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(resultSetRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Cargar: the same rows into the list model, with their display texts and sort keys, sorted.
+// The thread's CPU time: on a shared machine the wall clock also counts other programs' turns.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Cargar in the shown window: "&Actualizar" with the filter above. maxGapMs is the longest the
+// window went without handling its events (a zero-time timer stands for the person), in wall and
+// in CPU time.
 void cargar(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    DbRequestStore store(f.db, f.op);
-    RequestListModel model;
+    Fixture &f = fixture(state.range(0));
+    DbRequestStore store(*f.db, f.op);
+    FrmClavesAutoriza w(store, f.op, {});
+    w.show();
+    QCoreApplication::processEvents();
+    w.findChild<QLineEdit *>(QStringLiteral("TxtFields_0"))->setText(Fixture::wide().fechaDesde);
+    w.findChild<QLineEdit *>(QStringLiteral("TxtFields_1"))->setText(Fixture::wide().fechaHasta);
+    w.findChild<QCheckBox *>(QStringLiteral("ChkPendiente"))->setChecked(false);
+    qint64 maxGap = 0;
+    qint64 maxCpuGap = 0;
     for (auto _ : state) {
-        model.setRows(store.load(f.today()));
-        if (model.rowCount() != Requests)
+        QElapsedTimer gap;
+        gap.start();
+        QTimer probe;
+        probe.setInterval(0);
+        qint64 cpuAt = threadCpuMs();
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            maxGap = qMax(maxGap, gap.restart());
+            const qint64 cpu = threadCpuMs();
+            maxCpuGap = qMax(maxCpuGap, cpu - cpuAt);
+            cpuAt = cpu;
+        });
+        probe.start();
+        gap.restart();
+        cpuAt = threadCpuMs();
+        w.Cargar();
+        // Up to the window's next events, the list's last layout and paint included.
+        QCoreApplication::processEvents();
+        maxGap = qMax(maxGap, gap.elapsed());
+        maxCpuGap = qMax(maxCpuGap, threadCpuMs() - cpuAt);
+        probe.stop();
+        if (w.model()->rowCount() != Requests)
             state.SkipWithError("wrong row count");
     }
+    state.counters["maxGapMs"] = double(maxGap);
+    state.counters["maxGapCpuMs"] = double(maxCpuGap);
 }
-BENCHMARK(cargar)->Unit(benchmark::kMillisecond);
+BENCHMARK(cargar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A header click on the loaded list: the requests sorted by another column.
+void headerSort(benchmark::State &state)
+{
+    Fixture &f = fixture(false);
+    DbRequestStore store(*f.db, f.op);
+    RequestListModel model;
+    model.setRows(store.load(Fixture::wide()));
+    int column = int(state.range(0));
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (auto _ : state) {
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        model.sort(column, order);
+    }
+}
+BENCHMARK(headerSort)
+    ->Arg(RequestListModel::FechaHora)
+    ->Arg(RequestListModel::Usuario)
+    ->Arg(RequestListModel::Cuenta)
+    ->Unit(benchmark::kMillisecond);
 
 // The start-up on the demo database to a shown list: command line, connections, configuration,
 // access-log row, skin and the first load.

@@ -71,18 +71,28 @@ RequestRow DbRequestStore::rowFrom(const Recordset &rs, const ListColumns &c)
 QVector<RequestRow> DbRequestStore::load(const RequestFilter &filter)
 {
     QVector<RequestRow> rows;
+    loadEach(filter, [&rows](RequestRow &&r) {
+        rows.append(std::move(r));
+        return true;
+    });
+    return rows;
+}
+
+bool DbRequestStore::loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take)
+{
+    bool more = true;
     TkFunctions tk(m_operator);
     StepRunner steps(Policies::byAnswer([&](const Failure &f) { return tk.ShowErrorDialog(f); }));
     Recordset rs;
     QString sql = RequestQuery::listStatement(filter);
     steps.run([&] { m_db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
     const ListColumns columns = rs.isOpen() ? ListColumns(rs) : ListColumns();
-    while (!steps.hasLeft() && rs.isOpen() && !rs.eof()) {
-        steps.run([&] { rows.append(rowFrom(rs, columns)); });
+    while (more && !steps.hasLeft() && rs.isOpen() && !rs.eof()) {
+        steps.run([&] { more = take(rowFrom(rs, columns)); });
         steps.run([&] { rs.moveNext(); });
     }
     m_db.CierraRecordset(rs);
-    return rows;
+    return more;
 }
 
 std::optional<RequestDetail> DbRequestStore::detail(qint32 id)

@@ -6,6 +6,7 @@
 #include "NoticeBar.h"
 #include "Operator.h"
 #include "ReplyLimit.h"
+#include "RequestListLoad.h"
 #include "RequestStore.h"
 #include "TkFieldNav.h"
 #include "TkFunctions.h"
@@ -70,10 +71,12 @@ void FrmClavesAutoriza::Cargar()
     const qint32 shown = m_shownId;
     const QString typed = TxtRespuesta->toPlainText();
     const QString loadedBefore = m_loadedReply;
-    const QVector<RequestRow> rows = m_store.load(filter);
-    m_watcher->setBaseline(filter, ListReload::maxId(rows));
     m_model->setNewIds({});
-    m_model->setRows(rows);
+    const RequestListLoad::Result loaded = RequestListLoad::run(m_store, filter, *m_model, this);
+    // A list stopped half-way is not watched: every request past its end would count as new.
+    RequestFilter watched = filter;
+    watched.soloPendientes = watched.soloPendientes && loaded.complete;
+    m_watcher->setBaseline(watched, loaded.maxId);
     Lvw->header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     dismissNotice();
     LblResultado->clear();

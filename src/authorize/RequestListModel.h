@@ -23,7 +23,9 @@ struct RequestRow {
 };
 
 // The request list: seven columns, sorted by the column last clicked. Date columns sort by date,
-// the others by their displayed text.
+// the others by their displayed text. Rows stay where they were read and the list order points at
+// them; a sort makes each row's key once and orders them by a radix sort (SortKeys), so a
+// header click over hundreds of thousands of requests takes a blink.
 class RequestListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -50,7 +52,14 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void setRows(QVector<RequestRow> rows);
-    const RequestRow &row(int r) const { return m_rows.at(r); }
+    // Loading a long list: rows are added at the end as they arrive, shown unsorted, and sorted
+    // once all are in (or the load was stopped).
+    void clearRows();
+    void appendRows(QVector<RequestRow> &&rows);
+    void sortRows() { sort(m_sortColumn, m_sortOrder); }
+    // The rows in list order.
+    QVector<RequestRow> rows() const;
+    const RequestRow &row(int r) const { return m_rows.at(m_order.at(r)); }
     int rowOfId(qint32 id) const;
 
     // The answer stored here: the row shows its new "Aut." text and the mark of a row answered
@@ -64,9 +73,11 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
 private:
-    void applySort();
+    // The rows in the order of the sort column; returns the new list order.
+    QVector<int> sortedOrder() const;
 
-    QVector<RequestRow> m_rows;
+    QVector<RequestRow> m_rows; // as read
+    QVector<int> m_order;       // list row -> row as read
     QSet<qint32> m_newIds;
     int m_sortColumn = Aut;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -4,6 +4,7 @@
 #include "RequestQuery.h"
 
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // One request as the detail pane shows it.
@@ -32,6 +33,16 @@ public:
     // The requests of the filter, in the order the database returns them. A failure is handled
     // inside (the operator may retry, skip or stop); what was read until then is returned.
     virtual QVector<RequestRow> load(const RequestFilter &filter) = 0;
+    // The same requests handed over one at a time as they are read, so that a window shows them
+    // while the rest loads; `take` returns false to stop reading. Returns false when stopped.
+    // A store that reads everything at once hands its rows over afterwards.
+    virtual bool loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take)
+    {
+        for (RequestRow &r : load(filter))
+            if (!take(std::move(r)))
+                return false;
+        return true;
+    }
 
     // The request with this ID; nullopt when it no longer exists.
     virtual std::optional<RequestDetail> detail(qint32 id) = 0;

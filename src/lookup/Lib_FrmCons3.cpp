@@ -3,6 +3,7 @@
 
 #include "ConsultasLen.h"
 #include "DB_Dll.h"
+#include "InterruptibleLoad.h"
 #include "LookupButtonBar.h"
 #include "LookupListModel.h"
 #include "Operator.h"
@@ -11,7 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int RowsPerBatch = 4096;
-constexpr int PaintIntervalMs = 100;
 
 QString cellText(const QVariant &v)
 {
@@ -232,6 +231,7 @@ void Lib_FrmCons3::selectFirstRow()
 void Lib_FrmCons3::Load()
 {
     m_loaded = true;
+    ++m_loadCount; // the idle work of an earlier load stops here
     m_esArticulos = SQL.contains(QLatin1String("articulos"), Qt::CaseInsensitive);
     Valores = QStringList();
     Cantidades.clear();
@@ -249,6 +249,11 @@ void Lib_FrmCons3::Load()
 
 void Lib_FrmCons3::loadStatement()
 {
+    // The window answers from the first row to the sorted list; keys typed meanwhile reach it
+    // once all is in place.
+    InterruptibleLoad live(this, [this] { m_model->announceRows(); });
+    m_live = &live;
+    const auto forget = qScopeGuard([this] { m_live = nullptr; });
     StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     Recordset rs;
     run.run([&] {
@@ -282,7 +287,7 @@ void Lib_FrmCons3::loadStatement()
     });
     run.run([&] {
         if (OrdenarPorLwv) {
-            m_model->sort(m_sortColumn, m_sortOrder);
+            m_model->sort(m_sortColumn, m_sortOrder, [&live] { live.breathe(); });
             m_list->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
         }
     });
@@ -297,6 +302,7 @@ void Lib_FrmCons3::loadStatement()
     run.run([&] { LeerAnchos(); });
     run.run([&] { CalcularAncho(); });
     run.run([&] { TkFunctions::PrepareWindow(this, false); });
+    prepareSearchWhileIdle();
 }
 
 void Lib_FrmCons3::Encolumnar(Recordset &rs)
@@ -423,8 +429,12 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
                     textual,
                     QVector<FieldRef>(fields),
                     QVector<QString>(fields)};
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    // Rows so far are shown and the window answers while the rest loads; Escape (or its close)
+    // stops the load and leaves the rows read until then.
+    std::optional<InterruptibleLoad> own;
+    if (!m_live)
+        own.emplace(this, [this] { m_model->announceRows(); });
+    InterruptibleLoad &live = m_live ? *m_live : *own;
     StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
         bool atEnd = true;
@@ -433,12 +443,8 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
             break;
         runStep(run, [&] { reading.readRow(); });
         runStep(run, [&] { rs.moveNext(); });
-        if ((m_cantRegistros % RowsPerBatch) == 0 && isVisible() && sincePaint.elapsed() >= PaintIntervalMs) {
-            // Paint what is loaded; the person's keys wait until the list is complete.
-            m_model->announceRows();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.restart();
-        }
+        if (!live.proceed())
+            break;
     }
     m_model->announceRows();
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <optional>
 
+class InterruptibleLoad;
 class LookupListModel;
 class QComboBox;
 class QFrame;
@@ -103,6 +104,8 @@ private:
     void selectFirstRow();
     void buildUi();
     void loadStatement();
+    void prepareSearchWhileIdle();
+    void prepareSearchStep(int load, int column);
     QComboBox *ensureSearchBox(int k);
     void placeSearchBoxes();
     void typeAhead(int k);
@@ -140,4 +143,6 @@ private:
     int m_busquedaActiva = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_sortColumn = 0;
+    int m_loadCount = 0; // a later load makes the idle work of an earlier one pointless
+    InterruptibleLoad *m_live = nullptr; // the load under way, shared by its steps
 };

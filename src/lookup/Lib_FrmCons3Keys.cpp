@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -292,6 +293,23 @@ void Lib_FrmCons3::CmdNuevo_Click()
     }
 }
 
+void Lib_FrmCons3::prepareSearchWhileIdle()
+{
+    // A column at a time, in steps short enough to keep the window answering: by the first key
+    // typed in a search box its column is usually ready.
+    const int load = ++m_loadCount;
+    QTimer::singleShot(0, this, [this, load] { prepareSearchStep(load, 0); });
+}
+
+void Lib_FrmCons3::prepareSearchStep(int load, int column)
+{
+    constexpr int RowsPerStep = 65536;
+    if (load != m_loadCount || column >= m_model->columnCount())
+        return;
+    const int next = m_model->prepareSearch(column, RowsPerStep) ? column + 1 : column;
+    QTimer::singleShot(0, this, [this, load, next] { prepareSearchStep(load, next); });
+}
+
 void Lib_FrmCons3::headerClicked(int column)
 {
     m_sortColumn = column;
@@ -299,6 +317,8 @@ void Lib_FrmCons3::headerClicked(int column)
     m_model->sort(column, m_sortOrder);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, m_sortOrder);
+    // The other columns' keys follow the new order and are laid out again for scanning.
+    prepareSearchWhileIdle();
 }
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent *event)

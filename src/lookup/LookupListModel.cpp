@@ -71,34 +71,43 @@ Qt::ItemFlags LookupListModel::flags(const QModelIndex &index) const
 
 void LookupListModel::sort(int column, Qt::SortOrder order)
 {
+    sort(column, order, {});
+}
+
+void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<void()> &between)
+{
     announceRows();
     const int n = storedRows();
     if (column < 0 || column >= m_columns || n < 2)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The sort compares case-folded texts computed once per row. They are the search keys of the
     // column unless a cell has blanks around it, which count in the order but not in a search.
-    const LookupListModelKeys &searchable = searchKeys(column);
+    const SortKeys &searchable = searchKeys(column);
     const bool padded = searchable.padded;
     std::vector<int> rows;
     if (padded) {
-        LookupListModelKeys untrimmed;
+        SortKeys untrimmed;
         for (int r = 0; r < n; ++r)
             untrimmed.append(at(r, column));
-        rows = untrimmed.sortedRows(order);
+        rows = untrimmed.sortedRows(order, between);
     } else {
-        rows = searchable.sortedRows(order);
+        rows = searchable.sortedRows(order, between);
     }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // The rows stay where they are; the list order and the search keys follow the sort.
     QVector<int> sorted(n);
     for (int i = 0; i < n; ++i)
         sorted[i] = m_order.at(rows[size_t(i)]);
-    for (LookupListModelKeys &k : m_keys) {
-        if (k.size() == n && !k.stale)
+    // The sorted column's keys follow the rows (a search by halves reads few of them wherever
+    // they lie); the others are built again in the new order, laid out for a scan, when next
+    // needed or while the window is idle.
+    for (size_t c = 0; c < m_keys.size(); ++c) {
+        SortKeys &k = m_keys[c];
+        if (int(c) == column && k.size() == n && !k.stale)
             k.reorder(rows);
         else
-            k = LookupListModelKeys(); // built again, in the new order, when next needed
+            k = SortKeys();
     }
     m_sortedBy = padded ? -1 : column;
     m_sortedOrder = order;
@@ -194,7 +203,7 @@ void LookupListModel::endRow(bool checked, bool bold, const QColor &color)
     if (m_columns > 0) {
         if (m_keys.empty())
             m_keys.resize(size_t(m_columns));
-        LookupListModelKeys &keys = m_keys.front();
+        SortKeys &keys = m_keys.front();
         if (!keys.stale && keys.size() == storedRows() - 1)
             appendKey(keys, m_spans.at(m_spans.size() - m_columns));
     }
@@ -313,28 +322,55 @@ int LookupListModel::IndiceColumna(const QString &columna) const
     return 0;
 }
 
-const LookupListModelKeys &LookupListModel::searchKeys(int column) const
+const SortKeys &LookupListModel::searchKeys(int column) const
 {
     if (m_keys.size() < size_t(m_columns))
         m_keys.resize(size_t(m_columns));
-    LookupListModelKeys &keys = m_keys[size_t(column)];
+    SortKeys &keys = m_keys[size_t(column)];
     if (keys.stale)
-        keys = LookupListModelKeys();
+        keys = SortKeys();
     const int n = storedRows();
     if (keys.size() == 0 && n > 0) {
-        // Built in the order the rows were read, where their texts lie one after another, then
-        // put in list order: reading the texts in a sorted list's order would jump about memory.
+        // All at once: made in the order the rows were read, where their texts lie one after
+        // another, then put in list order (and laid out again below for a scan).
         keys.reserve(n);
         for (int stored = 0; stored < n; ++stored)
             appendKey(keys, m_spans.at(qsizetype(stored) * m_columns + column));
         keys.reorder(std::vector<int>(m_order.cbegin(), m_order.cend()));
     }
+    // Rows added since are appended in list order.
     for (int r = keys.size(); r < n; ++r)
         appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
+    // The sorted column is searched by halves, which reads few keys wherever they lie; any other
+    // is scanned.
+    if (column != m_sortedBy)
+        keys.layOut();
     return keys;
 }
 
-void LookupListModel::appendKey(LookupListModelKeys &keys, const Span &cell) const
+bool LookupListModel::prepareSearch(int column, int rows) const
+{
+    if (column < 0 || column >= m_columns || m_announced == 0)
+        return true;
+    if (m_keys.size() < size_t(m_columns))
+        m_keys.resize(size_t(m_columns));
+    SortKeys &keys = m_keys[size_t(column)];
+    if (keys.stale)
+        keys = SortKeys();
+    const int n = storedRows();
+    const int end = int(qMin<qint64>(n, qint64(keys.size()) + rows));
+    if (keys.size() == 0)
+        keys.reserve(n);
+    for (int r = keys.size(); r < end; ++r)
+        appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
+    if (keys.size() < n)
+        return false;
+    if (column != m_sortedBy)
+        searchKeys(column).prepareSearch();
+    return true;
+}
+
+void LookupListModel::appendKey(SortKeys &keys, const Span &cell) const
 {
     const QStringView text(cell.text, cell.length);
     const QStringView trimmed = text.trimmed();
@@ -350,7 +386,7 @@ int LookupListModel::findPrefix(int column, const QString &text) const
         return -1;
     if (column < 0 || column >= m_columns)
         return wanted.empty() ? 0 : -1; // a missing cell reads as empty text
-    const LookupListModelKeys &keys = searchKeys(column);
+    const SortKeys &keys = searchKeys(column);
     if (column == m_sortedBy) {
         // Rows starting with the text stand together in a sorted list: find the first of them.
         int low = 0, high = n;
@@ -359,16 +395,14 @@ int LookupListModel::findPrefix(int column, const QString &text) const
             const std::u16string_view k = keys.key(mid);
             const bool before = m_sortedOrder == Qt::AscendingOrder
                                     ? k.compare(wanted) < 0
-                                    : k.compare(wanted) > 0 && !LookupListModelKeys::startsWith(k, wanted);
+                                    : k.compare(wanted) > 0 && !SortKeys::startsWith(k, wanted);
             if (before)
                 low = mid + 1;
             else
                 high = mid;
         }
-        return low < n && LookupListModelKeys::startsWith(keys.key(low), wanted) ? low : -1;
+        return low < n && SortKeys::startsWith(keys.key(low), wanted) ? low : -1;
     }
-    for (int r = 0; r < n; ++r)
-        if (LookupListModelKeys::startsWith(keys.key(r), wanted))
-            return r;
-    return -1;
+    const int found = keys.findPrefix(wanted);
+    return found < n ? found : -1;
 }

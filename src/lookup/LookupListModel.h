@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LookupListModelKeys.h"
-#include "LookupListModelText.h"
+#include "SortKeys.h"
+#include "TextBlocks.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -39,6 +39,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Stable: rows with equal texts (case ignored) keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The same, `between` running between the passes of the sort (the rows do not move until
+    // the end, so the views may paint meanwhile).
+    void sort(int column, Qt::SortOrder order, const std::function<void()> &between);
 
     // Empties the list and sets its column headers.
     void reset(const QStringList &headers);
@@ -77,6 +80,10 @@ public:
     // Index of the first row whose cell in `column` starts with `text` (both trimmed, case
     // ignored); -1 when none does.
     int findPrefix(int column, const QString &text) const;
+    // Makes the search keys of a column ready, so the first search in it costs no more than the
+    // next: up to `rows` rows of that work a call, true once the column is ready (or is no
+    // column). The window does it in steps while idle after a load.
+    bool prepareSearch(int column, int rows = std::numeric_limits<int>::max()) const;
 
 private:
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
@@ -99,16 +106,16 @@ private:
     RowState &state(int r) { return m_state[m_order.at(r)]; }
     const RowState &state(int r) const { return m_state.at(m_order.at(r)); }
     // Brings the search keys of `column` up to every row.
-    const LookupListModelKeys &searchKeys(int column) const;
+    const SortKeys &searchKeys(int column) const;
     // Adds the search key of a cell.
-    void appendKey(LookupListModelKeys &keys, const Span &cell) const;
+    void appendKey(SortKeys &keys, const Span &cell) const;
     void forgetKeys();
     void emitChecksChanged();
 
     QStringList m_headers;
     int m_columns = 0;
     // The texts of all cells one after another, so that many rows cost no allocation each.
-    LookupListModelText m_text;
+    TextBlocks m_text;
     QList<Span> m_spans; // row after row as read, m_columns cells each
     QVector<RowState> m_state; // one per row as read
     QVector<int> m_order;      // list row -> row as read
@@ -116,7 +123,7 @@ private:
     int m_cellsInRow = 0;      // cells added to the row being loaded
     bool m_checkable = false;
     // Built on the first search of a column (or its first sort) and kept in list order.
-    mutable std::vector<LookupListModelKeys> m_keys;
+    mutable std::vector<SortKeys> m_keys;
     // The column the rows are sorted by while a search may rely on it; -1 otherwise.
     int m_sortedBy = -1;
     Qt::SortOrder m_sortedOrder = Qt::AscendingOrder;

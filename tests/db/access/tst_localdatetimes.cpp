@@ -53,6 +53,38 @@ private slots:
         }
     }
 
+    // The offsets are remembered for whole stretches between the zone's transitions; dates that
+    // jump between years and seasons, in any order, must still land on Qt's instants, the days
+    // around each change of the clocks included.
+    void scatteredDatesSameAsLocalTime()
+    {
+        LocalDateTimes dates;
+        QDateTime reused;
+        quint32 seed = 12345;
+        const auto next = [&seed](quint32 range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % range;
+        };
+        const QDate first(1940, 1, 1);
+        for (int i = 0; i < 4000; ++i) {
+            QDate date = first.addDays(next(120 * 366));
+            if (i % 4 == 0) // a day near the last Sunday of March or October
+                date = QDate(1980 + int(next(60)), next(2) ? 3 : 10, 24 + int(next(8)));
+            const QTime time = QTime::fromMSecsSinceStartOfDay(int(next(86400)) * 1000);
+            // The hour the clocks go back has two moments; which one local time means depends
+            // on the C library's last conversion. The rows above cover it.
+            const bool changes = QDateTime(date, QTime(0, 0), Qt::LocalTime).offsetFromUtc() !=
+                                 QDateTime(date, QTime(23, 59, 59), Qt::LocalTime).offsetFromUtc();
+            if (changes && time >= QTime(1, 0) && time < QTime(4, 0))
+                continue;
+            const QDateTime expected(date, time, Qt::LocalTime);
+            const QDateTime made = dates.make(date, time, i % 2 ? &reused : nullptr);
+            QVERIFY2(made == expected && made.toMSecsSinceEpoch() == expected.toMSecsSinceEpoch(),
+                     qPrintable(expected.toString(Qt::ISODate) + QLatin1String(" made as ") +
+                                made.toString(Qt::ISODate)));
+        }
+    }
+
     void keptValueDoesNotChange()
     {
         LocalDateTimes dates;

@@ -1,8 +1,8 @@
-#include "LookupListModelText.h"
+#include "TextBlocks.h"
 
 #include <algorithm>
 
-char16_t *LookupListModelText::reserve(qsizetype length)
+char16_t *TextBlocks::reserve(qsizetype length)
 {
     if (length > m_left) {
         // A text longer than a block gets a block of its own size.
@@ -14,7 +14,7 @@ char16_t *LookupListModelText::reserve(qsizetype length)
     return m_free;
 }
 
-const char16_t *LookupListModelText::commit(qsizetype used)
+const char16_t *TextBlocks::commit(qsizetype used)
 {
     const char16_t *text = m_free;
     m_free += used;
@@ -23,13 +23,13 @@ const char16_t *LookupListModelText::commit(qsizetype used)
     return text;
 }
 
-const char16_t *LookupListModelText::add(const char16_t *text, qsizetype length)
+const char16_t *TextBlocks::add(const char16_t *text, qsizetype length)
 {
     std::copy_n(text, length, reserve(length));
     return commit(length);
 }
 
-void LookupListModelText::clear()
+void TextBlocks::clear()
 {
     m_blocks.clear();
     m_free = nullptr;

@@ -7,7 +7,7 @@
 // Storage for many short texts that never move once written: they go one after another into
 // blocks of a fixed size, so growing never copies what is already stored and a text can be kept
 // as a plain pointer. Texts are only added; all go together with clear().
-class LookupListModelText
+class TextBlocks
 {
 public:
     // Room for `length` characters, valid until the next call; commit() says how many were used.

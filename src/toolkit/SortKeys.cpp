@@ -1,4 +1,4 @@
-#include "LookupListModelKeys.h"
+#include "SortKeys.h"
 
 #include "SpanishOrder.h"
 
@@ -23,7 +23,7 @@ quint64 head(std::u16string_view key, size_t skip)
 // Key positions ordered by the HeadChars characters after `common`, taken Bits bits each (8 when
 // every one of them fits, which halves the items the passes move), then by the rest where those are equal.
 template <int Bits>
-std::vector<int> radixOrder(const LookupListModelKeys &keys, size_t common, bool descending)
+std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending, const std::function<void()> &between)
 {
     constexpr int Words = int(HeadChars) * Bits / 64;
     constexpr int Bytes = Words * 8;
@@ -50,6 +50,8 @@ std::vector<int> radixOrder(const LookupListModelKeys &keys, size_t common, bool
         for (int b = 0; b < Bytes; ++b)
             ++counts[size_t(b)][byteOf(item, b)];
     }
+    if (between)
+        between();
 
     // A radix sort on those numbers, a byte a pass from the lowest: stable, so equal keys keep
     // their order; passes where every row has the same byte are skipped.
@@ -67,6 +69,8 @@ std::vector<int> radixOrder(const LookupListModelKeys &keys, size_t common, bool
         for (const Item &item : items)
             spare[size_t(count[byteOf(item, b)]++)] = item;
         items.swap(spare);
+        if (between)
+            between();
     }
 
     // Rows whose first characters after the shared beginning are equal are ordered by the rest.
@@ -94,21 +98,104 @@ std::vector<int> radixOrder(const LookupListModelKeys &keys, size_t common, bool
 
 } // namespace
 
-void LookupListModelKeys::append(QStringView text)
+void SortKeys::append(QStringView text)
 {
     const qsizetype length = SpanishOrder::writeKey(m_text.reserve(text.size() * 2), text);
     m_spans.append({m_text.commit(length), length});
+    m_heads.clear();
 }
 
-void LookupListModelKeys::reorder(const std::vector<int> &rows)
+void SortKeys::appendKey(std::u16string_view key)
+{
+    const qsizetype length = qsizetype(key.size());
+    m_spans.append({m_text.add(key.data(), length), length});
+    m_heads.clear();
+}
+
+void SortKeys::reorder(const std::vector<int> &rows)
 {
     QList<Span> spans(qsizetype(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i)
         spans[qsizetype(i)] = m_spans.at(rows[i]);
     m_spans = std::move(spans);
+    m_laidOut = false;
+    m_heads.clear();
 }
 
-std::vector<int> LookupListModelKeys::sortedRows(Qt::SortOrder order) const
+void SortKeys::layOut()
+{
+    if (m_laidOut)
+        return;
+    TextBlocks text;
+    for (Span &s : m_spans)
+        s.text = text.add(s.text, s.length);
+    m_text = std::move(text);
+    m_laidOut = true;
+}
+
+namespace {
+
+// Characters of a key a search summary holds, 16 bits each.
+constexpr size_t SearchChars = 4;
+
+quint64 searchHead(std::u16string_view key, size_t skip)
+{
+    quint64 h = 0;
+    for (size_t i = skip; i < skip + SearchChars; ++i)
+        h = (h << 16) | (i < key.size() ? key[i] : 0);
+    return h;
+}
+
+} // namespace
+
+void SortKeys::prepareSearch() const
+{
+    const int n = size();
+    if (n == 0 || m_heads.size() == size_t(n))
+        return;
+    size_t common = key(0).size();
+    for (int r = 1; r < n && common > 0; ++r) {
+        const std::u16string_view a = key(0), b = key(r);
+        size_t i = 0;
+        while (i < common && i < b.size() && a[i] == b[i])
+            ++i;
+        common = i;
+    }
+    m_common = common;
+    m_heads.resize(size_t(n));
+    for (int r = 0; r < n; ++r)
+        m_heads[size_t(r)] = searchHead(key(r), common);
+}
+
+int SortKeys::findPrefix(std::u16string_view wanted) const
+{
+    const int n = size();
+    if (n == 0)
+        return -1;
+    prepareSearch();
+    // Every key starts with the shared beginning: a text within it matches the first row, a text
+    // that leaves it matches none.
+    const std::u16string_view shared = key(0).substr(0, m_common);
+    if (wanted.size() <= m_common)
+        return shared.substr(0, wanted.size()) == wanted ? 0 : -1;
+    if (!startsWith(wanted, shared))
+        return -1;
+    const size_t compared = std::min(SearchChars, wanted.size() - m_common);
+    const quint64 mask = ~quint64(0) << (16 * (SearchChars - compared));
+    const quint64 head = searchHead(wanted, m_common) & mask;
+    const quint64 *heads = m_heads.data();
+    const bool whole = wanted.size() <= m_common + SearchChars;
+    for (int r = 0; r < n; ++r) {
+        if ((heads[r] & mask) != head)
+            continue;
+        // The summary cannot tell a missing character from a zero one: the key decides.
+        if (whole ? key(r).size() >= wanted.size() : startsWith(key(r), wanted))
+            return r;
+    }
+    return -1;
+}
+
+std::vector<int> SortKeys::sortedRows(Qt::SortOrder order, const std::function<void()> &between) const
 {
     const int n = size();
     if (n == 0)
@@ -130,5 +217,6 @@ std::vector<int> LookupListModelKeys::sortedRows(Qt::SortOrder order) const
             narrow = narrow && k[i] < 0x100;
     }
     const bool descending = order == Qt::DescendingOrder;
-    return narrow ? radixOrder<8>(*this, common, descending) : radixOrder<16>(*this, common, descending);
+    return narrow ? radixOrder<8>(*this, common, descending, between)
+                  : radixOrder<16>(*this, common, descending, between);
 }

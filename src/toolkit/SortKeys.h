@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TextBlocks.h"
+
+#include <QList>
+#include <QStringView>
+#include <Qt>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sort and search keys of one column of a list: every cell's SpanishOrder key (or a key made
+// by the caller), the keys one after another in one buffer, so building, sorting and scanning them
+// allocates nothing per row. Shared by the lookup list and the request list.
+class SortKeys
+{
+public:
+    static bool startsWith(std::u16string_view key, std::u16string_view wanted)
+    {
+        return key.size() >= wanted.size() && key.compare(0, wanted.size(), wanted) == 0;
+    }
+
+    // Adds the SpanishOrder key of a text.
+    void append(QStringView text);
+    // Adds a key as it is (units that already compare as wanted).
+    void appendKey(std::u16string_view key);
+    int size() const { return int(m_spans.size()); }
+    // Prepares room for `rows` keys.
+    void reserve(qsizetype rows) { m_spans.reserve(rows); }
+    std::u16string_view key(int r) const
+    {
+        const Span &s = m_spans.at(r);
+        return {s.text, size_t(s.length)};
+    }
+
+    // Key positions in ascending or descending key order; equal keys keep their order.
+    // `between`, when given, runs between the sort's passes (a long list's window answers then).
+    std::vector<int> sortedRows(Qt::SortOrder order, const std::function<void()> &between = {}) const;
+    // Puts key rows[i] at position i. Only the references move, which is what a binary search
+    // needs; laidOut() is then false.
+    void reorder(const std::vector<int> &rows);
+    // Keys whose texts lie one after another in key order, so a scan reads memory straight
+    // through: true when they were appended in order (or laid out again since).
+    bool laidOut() const { return m_laidOut; }
+    // Copies the keys' texts in key order.
+    void layOut();
+    // The first position whose key starts with `wanted`; -1 when none. A scan over a summary of
+    // each key (its first characters after the beginning all keys share), made on first use.
+    int findPrefix(std::u16string_view wanted) const;
+    // Makes that summary now, so that the first search does not pay for it.
+    void prepareSearch() const;
+
+    bool padded = false; // a cell had blanks around it that the keys left out
+    bool stale = false;  // a cell changed: the keys must be built again before use
+
+private:
+    struct Span {
+        const char16_t *text;
+        qsizetype length;
+    };
+    TextBlocks m_text;
+    QList<Span> m_spans;
+    bool m_laidOut = true;
+    // The search summary: for each key, HeadChars characters after the shared beginning.
+    mutable std::vector<quint64> m_heads;
+    mutable size_t m_common = 0;
+};
