@@ -2,7 +2,12 @@
 
 #include "Skin.h"
 #include "DB_Dll.h"
+#include "AnswerLog.h"
+#include "Operator.h"
 #include "DbRequestStore.h"
+#include "LoggingRequestStore.h"
+#include "MobileSchema.h"
+#include "TkSystem.h"
 #include "ConfigStore.h"
 #include "NewRequestWatcher.h"
 #include "ShellHelpers.h"
@@ -15,6 +20,8 @@
 #include "SessionEnd.h"
 #include "Session.h"
 #include "Startup.h"
+
+#include <QCoreApplication>
 
 ClavesAutorizaApp::ClavesAutorizaApp(Operator &op, ProcessTerminator terminator, ProviderFactory factory)
     : m_operator(op), m_terminator(std::move(terminator)), m_session(std::make_unique<Session>(op, std::move(factory)))
@@ -40,7 +47,16 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
             LookupDefinitions::CrearMascaraConsultas(definitions);
     };
 
-    m_store = std::make_unique<DbRequestStore>(s.gDB(), m_operator);
+    m_dbStore = std::make_unique<DbRequestStore>(s.gDB(), m_operator);
+    m_answerLog = std::make_unique<AnswerLog>(s.gDB());
+    m_store = std::make_unique<LoggingRequestStore>(*m_dbStore, *m_answerLog, [&s] {
+        return Answerer{s.gUsuarioLogeado, AnswerLog::windowOrigin(TkSystem::ComputerName(), s.gCaja)};
+    });
+    m_store->logFailure = [this](qint32, const QString &error) {
+        m_operator.messageBox(QStringLiteral("La respuesta se guardo, pero no quedo registrada en el historial de "
+                                             "respuestas:\r\n") + error,
+                              48, QCoreApplication::applicationName());
+    };
     ClavesAutorizaHooks hooks;
     hooks.aplicarSkin = [&s](QWidget *w) { AplicarSkin(s, w); };
     hooks.consultarTabla = [&s](const QString &table) { return LookupSession::engine(s).ConsultarTabla(table); };
@@ -50,6 +66,11 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
 
     QString connString;
     m_startup->IniciarAplicacion(false, Comando, connString, 3);
+    // The answers log is created where missing, so that the first answer finds it.
+    if (s.gDB().gOpenFlag) {
+        if (const QString error = MobileSchema::ensure(s.gDB()); !error.isEmpty())
+            m_operator.messageBox(error, 48, QCoreApplication::applicationName());
+    }
     m_window->formLoad();
     // The notice of new requests: period in seconds from the setting (default 15, 0 off).
     m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, NewRequestWatcher::SettingKey)));
