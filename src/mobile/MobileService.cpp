@@ -25,7 +25,7 @@ QJsonObject message(const QString &text)
 MobileService::MobileService(DB_Dll &db, RequestStore &store, Settings settings, QObject *parent)
     : QObject(parent), m_db(db), m_settings(settings), m_answers(db),
       m_store(store, m_answers, [this] { return m_answerer; }), m_devices(db), m_codes(db),
-      m_pairing(settings.pairingPerMinute, 60000), m_answering(settings.answersPerMinute, 60000),
+      m_pairing(settings.pairingPerMinute, 60000), m_pairingAll(settings.pairingPerMinute * 4, 60000), m_answering(settings.answersPerMinute, 60000),
       m_refused(settings.refusedPerMinute, 60000), m_requests(settings.requestsPerMinute, 60000),
       m_server(new HttpServer(settings.maxBodyBytes, this)), m_events(new RequestEvents(m_store, settings.pollMs, this))
 {

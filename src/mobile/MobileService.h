@@ -71,6 +71,7 @@ private:
     DeviceRegistry m_devices;
     PairingCodes m_codes;
     RateLimiter m_pairing;
+    RateLimiter m_pairingAll; // from every address together: many addresses guessing at once
     RateLimiter m_answering;
     RateLimiter m_refused;
     RateLimiter m_requests;

@@ -36,7 +36,7 @@ QString dateTimeText(const QDateTime &d)
 void MobileService::pair(HttpExchange *exchange)
 {
     const QString peer = exchange->peer().toString();
-    if (!m_pairing.allow(peer) || !m_pairing.allow(QStringLiteral("*")))
+    if (!m_pairing.allow(peer) || !m_pairingAll.allow(QStringLiteral("*")))
         return refuse(exchange, 429, QStringLiteral("demasiados intentos de emparejar"),
                       QStringLiteral("Demasiados intentos; espere un minuto"));
     const std::optional<QJsonObject> body = jsonBody(exchange->request());
