@@ -5,7 +5,11 @@
 #include "AnswerLog.h"
 #include "Operator.h"
 #include "DbRequestStore.h"
+#include "DeviceRegistry.h"
 #include "LoggingRequestStore.h"
+#include "PairingCodes.h"
+#include "PairingWindow.h"
+#include "ServiceAnnouncement.h"
 #include "MobileSchema.h"
 #include "TkSystem.h"
 #include "ConfigStore.h"
@@ -62,6 +66,13 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
     hooks.consultarTabla = [&s](const QString &table) { return LookupSession::engine(s).ConsultarTabla(table); };
     hooks.terminarSesion = [this] { terminarSesion(); };
     hooks.generarClave = [this, &s] { frmMa_Quentis::Mostrar(s.gDB(), s.gUsuarioLogeado, m_operator, m_window.get()); };
+    hooks.emparejarTelefono = [this, &s] {
+        PairingCodes codes(s.gDB());
+        DeviceRegistry devices(s.gDB());
+        PairingWindow w(codes, devices, ServiceAnnouncement::read(s.gDB()), s.gUsuarioLogeado, m_operator, m_window.get());
+        AplicarSkin(s, &w);
+        w.Mostrar();
+    };
     m_window = std::make_unique<FrmClavesAutoriza>(*m_store, m_operator, std::move(hooks));
 
     QString connString;

@@ -29,6 +29,8 @@ struct ClavesAutorizaHooks {
     std::function<void(QWidget *)> aplicarSkin;
     // Closes the session (access-log end time, shared objects) and ends the program.
     std::function<void()> terminarSesion;
+    // Pairs a phone with the shop-floor service; no button when unset.
+    std::function<void()> emparejarTelefono;
 };
 
 // "Comprobantes Bloqueados ON-Line": the requests of a date range, the detail of one, and its answer.
@@ -68,6 +70,7 @@ private:
     void CmdAceptar_Click();
     void CmdRechazar_Click();
     void CmdGenerar_Click();
+    void CmdEmparejar_Click();
     void CmdConsultar_Click();
     void Consultar();
     bool CampoValida(QLineEdit *field);

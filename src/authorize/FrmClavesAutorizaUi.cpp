@@ -133,6 +133,11 @@ void FrmClavesAutoriza::buildUi()
     middle->addWidget(detalle, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(CmdGenerar);
+    if (m_hooks.emparejarTelefono) {
+        auto *CmdEmparejar = button("CmdEmparejar", QStringLiteral("Emparejar Telefono"), this);
+        bottom->addWidget(CmdEmparejar);
+        connect(CmdEmparejar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdEmparejar_Click);
+    }
     bottom->addStretch();
     bottom->addWidget(CmdSalir);
     m_noticeBar = new NoticeBar(this);

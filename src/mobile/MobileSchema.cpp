@@ -33,6 +33,8 @@ QString ensure(DB_Dll &db)
         {Answers, QStringLiteral("ID_SOLICITUD int NOT NULL, AUTORIZADO int NOT NULL, RESPUESTA varchar(255) NULL, "
                                  "USUARIO varchar(30) NOT NULL, ORIGEN varchar(60) NOT NULL, "
                                  "FECHA datetime NOT NULL")},
+        // Where the running service is, so the window's pairing can point phones to it.
+        {Service, QStringLiteral("DIRECCION varchar(200) NOT NULL, HUELLA varchar(100) NULL, INICIO datetime NOT NULL")},
     };
     for (const TableDefinition &t : tables) {
         if (db.ExisteTablaDB(t.name))

@@ -12,6 +12,7 @@ namespace MobileSchema {
 inline const QString Devices = QStringLiteral("TA_DISPOSITIVOS_MOVILES");
 inline const QString PairingCodes = QStringLiteral("AUX_EMPAREJAMIENTOS");
 inline const QString Answers = QStringLiteral("MV_RESPUESTAS_CLAVEPIN");
+inline const QString Service = QStringLiteral("AUX_SERVICIO_MOVIL");
 
 // Creates whichever table is missing, on any engine (the statements are translated like all
 // others). "" when all are there; otherwise the database's message.

@@ -14,6 +14,7 @@
 #include "MobileService.h"
 #include "PairingCodes.h"
 #include "ProgramFolder.h"
+#include "ServiceAnnouncement.h"
 #include "ServiceCertificate.h"
 #include "ServiceOperator.h"
 #include "DbRequestStore.h"
@@ -150,6 +151,9 @@ int main(int argc, char *argv[])
         logLine(QStringLiteral("No se puede escuchar en el puerto %1: %2").arg(port).arg(error));
         return 1;
     }
+    if (const QString error = ServiceAnnouncement::publish(db, base, plain ? QString() : certificate.fingerprint());
+        !error.isEmpty())
+        logLine(QStringLiteral("No se pudo anunciar la direccion del servicio: ") + error);
     out() << "Escuchando " << base << Qt::endl;
     if (!plain)
         out() << "Huella " << certificate.fingerprint() << Qt::endl;
