@@ -73,13 +73,22 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
         AplicarSkin(s, &w);
         w.Mostrar();
     };
+    hooks.respondidaPor = [this](qint32 id) {
+        const std::optional<AnswerEntry> e = m_answerLogReady ? m_answerLog->lastFor(id) : std::nullopt;
+        if (!e)
+            return QString();
+        return QStringLiteral("Respondida por %1 en %2 el %3")
+            .arg(e->quien.usuario, e->quien.origen, e->fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    };
     m_window = std::make_unique<FrmClavesAutoriza>(*m_store, m_operator, std::move(hooks));
 
     QString connString;
     m_startup->IniciarAplicacion(false, Comando, connString, 3);
     // The answers log is created where missing, so that the first answer finds it.
     if (s.gDB().gOpenFlag) {
-        if (const QString error = MobileSchema::ensure(s.gDB()); !error.isEmpty())
+        const QString error = MobileSchema::ensure(s.gDB());
+        m_answerLogReady = error.isEmpty();
+        if (!m_answerLogReady)
             m_operator.messageBox(error, 48, QCoreApplication::applicationName());
     }
     m_window->formLoad();

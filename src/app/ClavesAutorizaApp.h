@@ -45,6 +45,8 @@ private:
     // Every answer of the window also goes to the answers log, with the machine and its "Caja".
     std::unique_ptr<AnswerLog> m_answerLog;
     std::unique_ptr<LoggingRequestStore> m_store;
+    bool m_answerLogReady = false; // its tables exist
+
     std::unique_ptr<FrmClavesAutoriza> m_window;
     bool m_closed = false;
 };

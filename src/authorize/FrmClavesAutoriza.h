@@ -31,6 +31,8 @@ struct ClavesAutorizaHooks {
     std::function<void()> terminarSesion;
     // Pairs a phone with the shop-floor service; no button when unset.
     std::function<void()> emparejarTelefono;
+    // Who answered a request and when, as the answers log knows it; "" when it does not.
+    std::function<QString(qint32 id)> respondidaPor;
 };
 
 // "Comprobantes Bloqueados ON-Line": the requests of a date range, the detail of one, and its answer.
