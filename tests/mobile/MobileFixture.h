@@ -19,7 +19,6 @@
 // loopback with TLS, and a client that speaks raw HTTP so it can send what no browser would.
 namespace MobileFixture {
 
-inline const QString CommandLineText = QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =VENTAS;UId=SUPERVISOR;Pwd=;");
 
 // Runs scripts/make-demo into `folder`; "" when it worked.
 inline QString makeDemo(const QString &folder)
