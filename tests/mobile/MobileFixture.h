@@ -20,26 +20,29 @@
 namespace MobileFixture {
 
 
-// Runs scripts/make-demo into `folder`; "" when it worked.
-inline QString makeDemo(const QString &folder)
+// Runs scripts/make-demo with `arguments` (a folder, or --postgres and a data source); "" when it
+// worked.
+inline QString makeDemo(const QStringList &arguments)
 {
     QProcess make;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
     make.setProcessEnvironment(env);
-    make.start(QStringLiteral("bash"), {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), folder});
+    make.start(QStringLiteral("bash"), QStringList{QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo")} + arguments);
     if (!make.waitForFinished(120000) || make.exitCode() != 0)
         return QString::fromLocal8Bit(make.readAllStandardError()) + QStringLiteral(" (make-demo failed)");
     return {};
 }
 
-// A database object on the demo, as a supervisor's program opens it.
-inline std::unique_ptr<DB_Dll> openDemo(Operator &op)
+// A database object on the demo, as a supervisor's program opens it: the embedded one, or the
+// PostgreSQL demo through a data source.
+inline std::unique_ptr<DB_Dll> openDemo(Operator &op, const QString &server = QStringLiteral("SQLITE"))
 {
     auto db = std::make_unique<DB_Dll>(op);
-    db->gServidor = QStringLiteral("SQLITE");
+    db->gServidor = server;
     db->gDBName = QStringLiteral("VENTAS");
     db->gUsuario = QStringLiteral("SUPERVISOR");
+    db->gUserPassWord = QStringLiteral("x");
     db->OpenServerADODB(false, 3, QString(), true, false);
     return db;
 }

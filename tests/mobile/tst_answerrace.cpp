@@ -42,7 +42,7 @@ private slots:
         QVERIFY(dir.isValid());
         qputenv("CLAVESAUTORIZA_HOME", dir.path().toUtf8());
         qputenv("CLAVESAUTORIZA_DATA", dir.path().toUtf8());
-        QCOMPARE(makeDemo(dir.path()), QString());
+        QCOMPARE(makeDemo({dir.path()}), QString());
         op = std::make_unique<ServiceOperator>(nullptr);
         db = openDemo(*op);
         QVERIFY(db->gOpenFlag);

@@ -35,7 +35,7 @@ private slots:
         QVERIFY(dir.isValid());
         qputenv("CLAVESAUTORIZA_HOME", dir.path().toUtf8());
         qputenv("CLAVESAUTORIZA_DATA", dir.path().toUtf8());
-        QCOMPARE(makeDemo(dir.path()), QString());
+        QCOMPARE(makeDemo({dir.path()}), QString());
         db = openDemo(op);
         QVERIFY(db->gOpenFlag);
         QCOMPARE(MobileSchema::ensure(*db), QString());
