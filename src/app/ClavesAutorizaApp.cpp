@@ -2,7 +2,16 @@
 
 #include "Skin.h"
 #include "DB_Dll.h"
+#include "AnswerLog.h"
+#include "Operator.h"
 #include "DbRequestStore.h"
+#include "DeviceRegistry.h"
+#include "LoggingRequestStore.h"
+#include "PairingCodes.h"
+#include "PairingWindow.h"
+#include "ServiceAnnouncement.h"
+#include "MobileSchema.h"
+#include "TkSystem.h"
 #include "ConfigStore.h"
 #include "NewRequestWatcher.h"
 #include "ShellHelpers.h"
@@ -15,6 +24,8 @@
 #include "SessionEnd.h"
 #include "Session.h"
 #include "Startup.h"
+
+#include <QCoreApplication>
 
 ClavesAutorizaApp::ClavesAutorizaApp(Operator &op, ProcessTerminator terminator, ProviderFactory factory)
     : m_operator(op), m_terminator(std::move(terminator)), m_session(std::make_unique<Session>(op, std::move(factory)))
@@ -40,16 +51,46 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
             LookupDefinitions::CrearMascaraConsultas(definitions);
     };
 
-    m_store = std::make_unique<DbRequestStore>(s.gDB(), m_operator);
+    m_dbStore = std::make_unique<DbRequestStore>(s.gDB(), m_operator);
+    m_answerLog = std::make_unique<AnswerLog>(s.gDB());
+    m_store = std::make_unique<LoggingRequestStore>(*m_dbStore, *m_answerLog, [&s] {
+        return Answerer{s.gUsuarioLogeado, AnswerLog::windowOrigin(TkSystem::ComputerName(), s.gCaja)};
+    });
+    m_store->logFailure = [this](qint32, const QString &error) {
+        m_operator.messageBox(QStringLiteral("La respuesta se guardo, pero no quedo registrada en el historial de "
+                                             "respuestas:\r\n") + error,
+                              48, QCoreApplication::applicationName());
+    };
     ClavesAutorizaHooks hooks;
     hooks.aplicarSkin = [&s](QWidget *w) { AplicarSkin(s, w); };
     hooks.consultarTabla = [&s](const QString &table) { return LookupSession::engine(s).ConsultarTabla(table); };
     hooks.terminarSesion = [this] { terminarSesion(); };
     hooks.generarClave = [this, &s] { frmMa_Quentis::Mostrar(s.gDB(), s.gUsuarioLogeado, m_operator, m_window.get()); };
+    hooks.emparejarTelefono = [this, &s] {
+        PairingCodes codes(s.gDB());
+        DeviceRegistry devices(s.gDB());
+        PairingWindow w(codes, devices, ServiceAnnouncement::read(s.gDB()), s.gUsuarioLogeado, m_operator, m_window.get());
+        AplicarSkin(s, &w);
+        w.Mostrar();
+    };
+    hooks.respondidaPor = [this](qint32 id) {
+        const std::optional<AnswerEntry> e = m_answerLogReady ? m_answerLog->lastFor(id) : std::nullopt;
+        if (!e)
+            return QString();
+        return QStringLiteral("Respondida por %1 en %2 el %3")
+            .arg(e->quien.usuario, e->quien.origen, e->fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    };
     m_window = std::make_unique<FrmClavesAutoriza>(*m_store, m_operator, std::move(hooks));
 
     QString connString;
     m_startup->IniciarAplicacion(false, Comando, connString, 3);
+    // The answers log is created where missing, so that the first answer finds it.
+    if (s.gDB().gOpenFlag) {
+        const QString error = MobileSchema::ensure(s.gDB());
+        m_answerLogReady = error.isEmpty();
+        if (!m_answerLogReady)
+            m_operator.messageBox(error, 48, QCoreApplication::applicationName());
+    }
     m_window->formLoad();
     // The notice of new requests: period in seconds from the setting (default 15, 0 off).
     m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, NewRequestWatcher::SettingKey)));

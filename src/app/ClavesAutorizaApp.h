@@ -10,7 +10,9 @@ class FrmClavesAutoriza;
 class Operator;
 class Session;
 class Startup;
+class AnswerLog;
 class DbRequestStore;
+class LoggingRequestStore;
 class FrmAccesoRequest;
 
 // Wires one run of the program: the session, the start-up and the startup window with everything
@@ -39,7 +41,12 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<FrmAccesoRequest> m_accessRequest;
-    std::unique_ptr<DbRequestStore> m_store;
+    std::unique_ptr<DbRequestStore> m_dbStore;
+    // Every answer of the window also goes to the answers log, with the machine and its "Caja".
+    std::unique_ptr<AnswerLog> m_answerLog;
+    std::unique_ptr<LoggingRequestStore> m_store;
+    bool m_answerLogReady = false; // its tables exist
+
     std::unique_ptr<FrmClavesAutoriza> m_window;
     bool m_closed = false;
 };

@@ -249,6 +249,10 @@ void FrmClavesAutoriza::showRequest(qint32 id)
     if (detail->autorizado == RequestQuery::Pendiente) {
         setAnswerEnabled(true);
         m_selected = detail->id;
+    } else if (m_hooks.respondidaPor) {
+        const QString quien = m_hooks.respondidaPor(detail->id);
+        if (!quien.isEmpty())
+            showState(LblEstado->text().isEmpty() ? quien : LblEstado->text() + QLatin1Char('\n') + quien);
     }
 }
 

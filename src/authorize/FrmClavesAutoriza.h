@@ -30,6 +30,10 @@ struct ClavesAutorizaHooks {
     std::function<void(QWidget *)> aplicarSkin;
     // Closes the session (access-log end time, shared objects) and ends the program.
     std::function<void()> terminarSesion;
+    // Pairs a phone with the shop-floor service; no button when unset.
+    std::function<void()> emparejarTelefono;
+    // Who answered a request and when, as the answers log knows it; "" when it does not.
+    std::function<QString(qint32 id)> respondidaPor;
 };
 
 // "Comprobantes Bloqueados ON-Line": the requests of a date range, the detail of one, and its answer.
@@ -81,6 +85,7 @@ private:
     void CmdAceptar_Click();
     void CmdRechazar_Click();
     void CmdGenerar_Click();
+    void CmdEmparejar_Click();
     void CmdConsultar_Click();
     void Consultar();
     bool CampoValida(QLineEdit *field);

@@ -60,6 +60,13 @@ void FrmClavesAutoriza::CmdGenerar_Click()
         m_hooks.generarClave();
 }
 
+void FrmClavesAutoriza::CmdEmparejar_Click()
+{
+    BusyScope busy(m_busy);
+    if (m_hooks.emparejarTelefono)
+        m_hooks.emparejarTelefono();
+}
+
 void FrmClavesAutoriza::CmdConsultar_Click()
 {
     CampoActivo = TxtFields[IndiceActivo];

@@ -151,6 +151,11 @@ void FrmClavesAutoriza::buildUi()
     middle->addWidget(detalle, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(CmdGenerar);
+    if (m_hooks.emparejarTelefono) {
+        auto *CmdEmparejar = button("CmdEmparejar", QStringLiteral("Emparejar Teléfono"), this);
+        bottom->addWidget(CmdEmparejar);
+        connect(CmdEmparejar, &QPushButton::clicked, this, &FrmClavesAutoriza::CmdEmparejar_Click);
+    }
     bottom->addSpacing(12);
     bottom->addWidget(LblResultado, 1);
     bottom->addWidget(CmdSalir);
