@@ -16,7 +16,7 @@ QByteArray randomToken(int bytes)
 
 QString randomCode(int length)
 {
-    // 32 symbols: 5 bits each, no 0/O, 1/I/L.
+    // 31 symbols (almost 5 bits each): no 0/O, 1/I/L, which read alike on a small screen.
     static const char alphabet[] = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
     const int size = int(sizeof(alphabet)) - 1;
     QString code;
