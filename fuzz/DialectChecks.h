@@ -3,6 +3,7 @@
 // The properties every dialect translator keeps: quoted texts come out unchanged, and bracketed
 // names come out as names.
 #include "FuzzCheck.h"
+#include "SqlRefusal.h"
 #include "SqlTokenizer.h"
 
 #include <QHash>
@@ -123,6 +124,20 @@ inline void checkNames(const QList<SqlToken> &input, const QString &output, bool
         }
     }
     FUZZ_CHECK(wanted.isEmpty(), "bracketed names come out as names");
+}
+
+// Whether parentheses and CASE nest past the translators' bound (counted without regard to how
+// they pair: an upper limit of the real depth).
+inline bool tooDeep(const QList<SqlToken> &tokens)
+{
+    int open = 0;
+    for (const SqlToken &t : tokens) {
+        if (t.type == SqlToken::OpenParen || t.isWord("CASE"))
+            ++open;
+        if (open > SqlRefusal::MaxNesting)
+            return true;
+    }
+    return false;
 }
 
 inline QList<SqlToken> tokenizeWhole(const uint8_t *data, size_t size)

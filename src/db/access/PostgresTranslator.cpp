@@ -2,22 +2,12 @@
 
 #include "PostgresCalls.h"
 #include "SqliteConcatenation.h"
+#include "SqlRefusal.h"
+#include "SqlTargetedWrite.h"
 
 #include <QHash>
 
 namespace {
-
-qsizetype matchingEnd(const QList<SqlNode> &nodes, qsizetype caseIndex)
-{
-    int depth = 0;
-    for (qsizetype i = caseIndex; i < nodes.size(); ++i) {
-        if (nodes[i].isWord("CASE"))
-            ++depth;
-        else if (nodes[i].isWord("END") && --depth == 0)
-            return i;
-    }
-    return -1;
-}
 
 bool caseGivesText(const QList<SqlNode> &inside)
 {
@@ -145,6 +135,9 @@ QString PostgresTranslator::typeName(const QString &upper)
 
 QString PostgresTranslator::translate(const QList<SqlToken> &tokens)
 {
+    SqlRefusal::checkNesting(tokens);
+    if (const auto rewritten = SqlTargetedWrite::rewrite(tokens, u"ctid"_qs))
+        return level(SqlNode::build(SqlTokenizer::tokenize(*rewritten))).text;
     const QList<SqlNode> nodes = SqlNode::build(tokens);
     return level(nodes, isDefinition(nodes)).text;
 }
@@ -154,6 +147,8 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
     SqliteTranslator::removeTableHints(nodes);
     SqliteTranslator::removeOwnerPrefixes(nodes);
     const QString limit = SqliteTranslator::takeTop(nodes);
+    SqliteTranslator::moveSelectAliases(nodes);
+    SqlNode::groupCases(nodes);
 
     QList<SqlItem> items;
     bool joinNext = false;
@@ -191,15 +186,10 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
         case SqlToken::Word: {
             const QString upper = token.text.toUpper();
             const qsizetype next = SqlNode::nextSignificant(nodes, i);
-            if (upper == u"CASE") {
-                const qsizetype end = matchingEnd(nodes, i);
-                if (end > 0) {
-                    const QList<SqlNode> inside = nodes.mid(i + 1, end - i - 1);
-                    items.append({SqlItem::Primary, token.text + level(inside, ddl).text + nodes[end].token.text,
-                                  caseGivesText(inside)});
-                    i = end;
-                    break;
-                }
+            if (node.isCaseBlock()) {
+                items.append({SqlItem::Primary, token.text + level(node.children, ddl).text + node.end.first().text,
+                              caseGivesText(node.children)});
+                break;
             }
             if (ddl && upper == u"IDENTITY") {
                 // IDENTITY(1,1) of a column definition.

@@ -2,6 +2,8 @@
 
 #include "SqliteCalls.h"
 #include "SqliteConcatenation.h"
+#include "SqlRefusal.h"
+#include "SqlTargetedWrite.h"
 
 #include <QSet>
 
@@ -132,18 +134,6 @@ bool caseGivesText(const QList<SqlNode> &inside)
     return false;
 }
 
-qsizetype matchingEnd(const QList<SqlNode> &nodes, qsizetype caseIndex)
-{
-    int depth = 0;
-    for (qsizetype i = caseIndex; i < nodes.size(); ++i) {
-        if (nodes[i].isWord("CASE"))
-            ++depth;
-        else if (nodes[i].isWord("END") && --depth == 0)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 bool SqliteTranslator::isKeyword(const QString &upperCaseWord)
@@ -228,6 +218,9 @@ bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
 
 QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
 {
+    SqlRefusal::checkNesting(tokens);
+    if (const auto rewritten = SqlTargetedWrite::rewrite(tokens, u"rowid"_qs))
+        return level(SqlNode::build(SqlTokenizer::tokenize(*rewritten))).text;
     return level(SqlNode::build(tokens)).text;
 }
 
@@ -257,7 +250,7 @@ void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
             && (nodes[from].isGroup() || (nodes[from].token.type != SqlToken::Comma
                                           && nodes[from].token.type != SqlToken::Semicolon
                                           && nodes[from].token.type != SqlToken::CloseParen))) {
-            nodes.insert(from, SqlNode{{SqlToken::Whitespace, QStringLiteral(" ")}, {}, true});
+            nodes.insert(from, SqlNode{{SqlToken::Whitespace, QStringLiteral(" ")}, {}, true, {}});
         }
         i = from - 1;
     }
@@ -322,11 +315,69 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
     return {};
 }
 
+void SqliteTranslator::moveSelectAliases(QList<SqlNode> &nodes)
+{
+    static const char *const clauseWords[] = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT",
+                                              "INTERSECT", "INTO", "OPTION", "FOR", "SELECT"};
+    const auto endsList = [&](const SqlNode &node) {
+        if (!node.isGroup() && node.token.type == SqlToken::Semicolon)
+            return true;
+        for (const char *w : clauseWords) {
+            if (node.isWord(w))
+                return true;
+        }
+        return false;
+    };
+    const auto isAlias = [&](const SqlNode &node) {
+        if (node.isGroup())
+            return false;
+        const SqlToken::Type type = node.token.type;
+        if (type == SqlToken::BracketName || type == SqlToken::QuotedName || type == SqlToken::Text)
+            return true;
+        return type == SqlToken::Word && !node.token.text.startsWith(u'@') && !isKeyword(node.token.text.toUpper());
+    };
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isWord("SELECT"))
+            continue;
+        qsizetype start = SqlNode::nextSignificant(nodes, i);
+        if (start >= 0 && (nodes[start].isWord("DISTINCT") || nodes[start].isWord("ALL")))
+            start = SqlNode::nextSignificant(nodes, start);
+        while (start >= 0 && !endsList(nodes[start])) {
+            qsizetype end = start;
+            while (end < nodes.size() && !endsList(nodes[end])
+                   && (nodes[end].isGroup() || nodes[end].token.type != SqlToken::Comma))
+                ++end;
+            const qsizetype equals = SqlNode::nextSignificant(nodes, start);
+            if (isAlias(nodes[start]) && equals >= 0 && equals < end && !nodes[equals].isGroup()
+                && nodes[equals].token.type == SqlToken::Operator && nodes[equals].token.text == u"=") {
+                qsizetype last = end - 1;
+                while (last > equals && nodes[last].isTrivia())
+                    --last;
+                const SqlNode alias = nodes[start];
+                nodes.insert(last + 1, {{SqlToken::Whitespace, u" "_qs}, {}, true, {}});
+                nodes.insert(last + 2, {{SqlToken::Word, u"AS"_qs}, {}, true, {}});
+                nodes.insert(last + 3, {{SqlToken::Whitespace, u" "_qs}, {}, true, {}});
+                nodes.insert(last + 4, alias);
+                qsizetype from = equals + 1;
+                while (from < last && nodes[from].isTrivia())
+                    ++from;
+                nodes.remove(start, from - start);
+                end += 4 - (from - start);
+            }
+            if (end >= nodes.size() || endsList(nodes[end]))
+                break;
+            start = SqlNode::nextSignificant(nodes, end); // past the comma
+        }
+    }
+}
+
 SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
 {
     removeTableHints(nodes);
     removeOwnerPrefixes(nodes);
     const QString limit = takeTop(nodes);
+    moveSelectAliases(nodes);
+    SqlNode::groupCases(nodes);
 
     QList<SqlItem> items;
     bool joinNext = false; // the last primary ends with "." and takes the next name
@@ -366,16 +417,10 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
         case SqlToken::Word: {
             const QString upper = token.text.toUpper();
             const qsizetype next = SqlNode::nextSignificant(nodes, i);
-            if (upper == u"CASE") {
-                const qsizetype end = matchingEnd(nodes, i);
-                if (end > 0) {
-                    const QList<SqlNode> inside = nodes.mid(i + 1, end - i - 1);
-                    items.append({SqlItem::Primary,
-                                  token.text + level(inside).text + nodes[end].token.text,
-                                  caseGivesText(inside)});
-                    i = end;
-                    break;
-                }
+            if (node.isCaseBlock()) {
+                items.append({SqlItem::Primary, token.text + level(node.children).text + node.end.first().text,
+                              caseGivesText(node.children)});
+                break;
             }
             if (next >= 0 && nodes[next].isGroup()
                 && (!isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {

@@ -29,6 +29,8 @@ public:
     static void removeTableHints(QList<SqlNode> &nodes);
     static void removeOwnerPrefixes(QList<SqlNode> &nodes);
     static QString takeTop(QList<SqlNode> &nodes);
+    // SELECT name = expression (SQL Server's alias form) as SELECT expression AS name.
+    static void moveSelectAliases(QList<SqlNode> &nodes);
     // A quoted text compared with something compares as the server does: letter case ignored.
     static void collateComparedTexts(QList<SqlItem> &items);
     // The next item that is not trivia from `from` in direction `step` (1 or -1); -1 when none.

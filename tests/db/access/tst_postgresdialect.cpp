@@ -70,6 +70,12 @@ private slots:
             << "INSERT INTO T (A, B, C) VALUES (0x0102, 0xA, 0x); SELECT F & 0x10, 0xff + 1 FROM T WHERE A = 0XABCD"
             << "INSERT INTO T (A, B, C) VALUES (decode('0102', 'hex'), decode('0a', 'hex'), decode('', 'hex')); "
                "SELECT F & 16, 255 + 1 FROM T WHERE A = decode('abcd', 'hex')";
+        QTest::newRow("update with from: the target found by its row's ctid")
+            << "UPDATE t SET a = y.v FROM t x JOIN u y ON y.id = x.id WHERE x.b = 'q'"
+            << "UPDATE t SET a = kv_new.kv_1 FROM (SELECT x.ctid AS kv_row, (y.v) AS kv_1 FROM t x JOIN u y ON y.id = x.id "
+               "WHERE x.b = 'q') AS kv_new WHERE t.ctid = kv_new.kv_row";
+        QTest::newRow("delete with from")
+            << "DELETE t FROM t x WHERE x.a = 2" << "DELETE FROM t WHERE ctid IN (SELECT x.ctid FROM t x WHERE x.a = 2)";
         QTest::newRow("n prefix") << "INSERT INTO T (A) VALUES (N'ñandú')" << "INSERT INTO T (A) VALUES ('ñandú')";
         QTest::newRow("definition types")
             << "CREATE TABLE T (ID int IDENTITY(1,1) PRIMARY KEY, M char(2), F datetime DEFAULT getdate(), P money, B bit)"
