@@ -14,7 +14,7 @@ const QSet<QString> &givingText()
 {
     static const QSet<QString> names = {u"LTRIM"_qs, u"RTRIM"_qs, u"TRIM"_qs, u"UPPER"_qs, u"LOWER"_qs,
                                         u"REPLACE"_qs, u"CHAR"_qs, u"NCHAR"_qs, u"SUBSTRING"_qs, u"LEFT"_qs,
-                                        u"RIGHT"_qs, u"REPLICATE"_qs, u"SPACE"_qs};
+                                        u"RIGHT"_qs, u"REPLICATE"_qs, u"SPACE"_qs, u"STUFF"_qs, u"REVERSE"_qs};
     return names;
 }
 
@@ -87,6 +87,31 @@ Result dateDiff(const QString &part, const QString &from, const QString &to)
             + unit + u"', "_qs + a + u"))) / "_qs + QString::number(seconds) + u" AS bigint)"_qs};
 }
 
+// A failure raised where PostgreSQL has no error of its own: the text cannot be read as an
+// integer, and PostgreSQL's message quotes it. `value` keeps the expression from being folded to
+// a constant (and raised) when its branch is never taken.
+QString failure(const QString &message, const QString &value)
+{
+    return u"CAST('"_qs + message + u" ' || CAST("_qs + value + u" AS text) AS integer)"_qs;
+}
+
+// LEFT and RIGHT fail on a negative length (PostgreSQL would count from the other end).
+QString checkedLength(const QString &length, const QString &function)
+{
+    return u"(CASE WHEN ("_qs + length + u") < 0 THEN "_qs
+           + failure(u"Invalid length parameter passed to the "_qs + function + u" function:"_qs, length) + u" ELSE "_qs
+           + length + u" END)"_qs;
+}
+
+// CAST to an integer type truncates a fraction, as SQL Server does (PostgreSQL rounds); a quoted
+// text is cast as it stands, so that one with a fraction fails as on the server.
+QString integerCast(const QString &expression, const QString &type, bool isText)
+{
+    if (isText)
+        return u"CAST("_qs + expression + u" AS "_qs + type + u')';
+    return u"CAST(trunc(CAST("_qs + expression + u" AS numeric)) AS "_qs + type + u')';
+}
+
 } // namespace
 
 QString PostgresCalls::stylePattern(int style)
@@ -157,10 +182,11 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
         const QString value = u"CAST("_qs + expression + u" AS bytea)"_qs;
         return {SqliteCalls::hasLength(length) ? u"substring("_qs + value + u" from 1 for "_qs + length + u')' : value};
     }
+    const bool textLiteral = expression.startsWith(u'\'') && expression.endsWith(u'\'');
     if (name == u"int" || name == u"integer" || name == u"smallint" || name == u"tinyint")
-        return {u"CAST("_qs + expression + u" AS integer)"_qs};
+        return {integerCast(expression, u"integer"_qs, textLiteral)};
     if (name == u"bigint")
-        return {u"CAST("_qs + expression + u" AS bigint)"_qs};
+        return {integerCast(expression, u"bigint"_qs, textLiteral)};
     if (name == u"bit")
         return {u"CAST("_qs + expression + u" AS smallint)"_qs};
     if (name == u"float" || name == u"real")
@@ -168,9 +194,9 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
     if (name == u"money" || name == u"smallmoney")
         return {u"CAST("_qs + expression + u" AS numeric(19,4))"_qs};
     if (name == u"decimal" || name == u"numeric")
-        return {u"CAST("_qs + expression + u" AS numeric"_qs
-                + (length.isEmpty() ? QString() : u'(' + length + (scale.isEmpty() ? QString() : u',' + scale) + u')')
-                + u')'};
+        // Without a precision the server's decimal is decimal(18, 0); without a scale, scale 0.
+        return {u"CAST("_qs + expression + u" AS numeric("_qs + (length.isEmpty() ? u"18"_qs : length) + u','
+                + (scale.isEmpty() ? u"0"_qs : scale) + u"))"_qs};
     return {u"CAST("_qs + expression + u" AS "_qs + type.trimmed() + u')'};
 }
 
@@ -198,8 +224,40 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
     }
     if ((upper == u"GETDATE" || upper == u"SYSDATETIME") && count == 0)
         return {u"LOCALTIMESTAMP"_qs};
+    const QString number = SqliteCalls::precedenceNumber(upper, argumentNodes);
+    if (!number.isEmpty()) {
+        // A quoted text among numbers is read as a number when it is reached, as on the server.
+        for (qsizetype i = 0; i < count; ++i) {
+            if (SqliteCalls::isTextLiteral(argumentNodes[i]))
+                arguments[i].text = u"CAST(CAST("_qs + arg(i) + u" AS text) AS "_qs + (number == u"int" ? u"integer"_qs : u"numeric"_qs) + u')';
+        }
+        return {u"COALESCE("_qs + join(arguments) + u')'};
+    }
     if (upper == u"ISNULL" && count == 2)
         return {u"COALESCE("_qs + join(arguments) + u')', arguments[0].isText || arguments[1].isText};
+    if (upper == u"ROUND" && (count == 2 || count == 3)) {
+        // Half away from zero and negative lengths as numeric's round does; a third argument other
+        // than 0 truncates.
+        const QString value = u"CAST("_qs + arg(0) + u" AS numeric)"_qs;
+        const QString rounded = u"round("_qs + value + u", "_qs + arg(1) + u')';
+        const QString truncated = u"trunc("_qs + value + u", "_qs + arg(1) + u')';
+        if (count == 2 || arg(2) == u"0")
+            return {rounded};
+        bool written = false;
+        const double function = arg(2).toDouble(&written);
+        if (written)
+            return {function != 0 ? truncated : rounded};
+        return {u"(CASE WHEN ("_qs + arg(2) + u") <> 0 THEN "_qs + truncated + u" ELSE "_qs + rounded + u" END)"_qs};
+    }
+    if ((upper == u"LEFT" || upper == u"RIGHT") && count == 2)
+        return {name + between + u'(' + arg(0) + u", "_qs + checkedLength(arg(1), upper.toLower()) + close, true};
+    if (upper == u"STUFF" && count == 4) {
+        const QString text = u"CAST("_qs + arg(0) + u" AS text)"_qs;
+        return {u"(CASE WHEN ("_qs + arg(1) + u") < 1 OR ("_qs + arg(1) + u") > length("_qs + text + u") OR ("_qs + arg(2)
+                    + u") < 0 THEN NULL ELSE overlay("_qs + text + u" placing COALESCE("_qs + arg(3) + u", '') from "_qs
+                    + arg(1) + u" for "_qs + arg(2) + u") END)"_qs,
+                true};
+    }
     if ((upper == u"LEN" || upper == u"DATALENGTH") && count == 1) // LEN leaves trailing blanks out
         return {u"length("_qs + (upper == u"LEN" ? u"rtrim(CAST("_qs + arg(0) + u" AS text))"_qs : u"CAST("_qs + arg(0) + u" AS text)"_qs) + u')'};
     // CHARINDEX ignores letter case, as the server's collation does; lower() keeps positions.
@@ -229,10 +287,23 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
                 return {u"CAST(extract("_qs + part + u" from "_qs + asTimestamp(arg(1)) + u") AS integer)"_qs};
         }
     }
-    if (upper == u"REPLACE" && count == 3)
-        return {u"replace("_qs + searchable(arg(0)) + u", "_qs + arg(1) + u", "_qs + arg(2) + u')', true};
+    if (upper == u"REPLACE" && count == 3) {
+        // Found without regard to letter case, as the server's collation finds it: the searched text
+        // as a regular expression with its special characters escaped, the replacement's backslashes
+        // doubled.
+        const QString find = u"CAST("_qs + arg(1) + u" AS text)"_qs;
+        return {u"(CASE WHEN length("_qs + find + u") = 0 THEN CAST("_qs + arg(0) + u" AS text) ELSE regexp_replace("_qs
+                    + searchable(arg(0)) + u", regexp_replace("_qs + find
+                    + u", '([][(){}.*+?^$|\\\\])', '\\\\\\1', 'g'), replace(CAST("_qs + arg(2)
+                    + u" AS text), '\\', '\\\\'), 'gi') END)"_qs,
+                true};
+    }
     if (upper == u"ISNUMERIC" && count == 1)
-        return {u"(CASE WHEN "_qs + searchable(arg(0)) + u" ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END)"_qs};
+        // As SqliteNumbers::isNumeric: sign and currency symbol, thousands separators, an exponent
+        // after a digit; a lone sign or symbol is money.
+        return {u"(CASE WHEN btrim("_qs + searchable(arg(0))
+                + u") <> '' AND "_qs + searchable(arg(0))
+                + u" ~ '^\\s*[+-]?\\s*[$£€¥¢]?\\s*[+-]?\\s*[0-9,]*(\\.[0-9]*)?((?<=[0-9])[eEdD][+-]?[0-9]+)?\\s*$' THEN 1 ELSE 0 END)"_qs};
 
     bool isText = givingText().contains(upper);
     if (upper == u"COALESCE") {

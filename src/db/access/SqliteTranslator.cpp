@@ -182,6 +182,25 @@ void SqliteTranslator::collateComparedTexts(QList<SqlItem> &items)
     }
 }
 
+// SQLite gives NULL for a division by zero; SQL Server fails (8134). The divisor of "/" and "%"
+// goes through kv_nonzero, which fails the same way; a number written other than 0 needs none.
+void SqliteTranslator::guardDivisors(QList<SqlItem> &items)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].kind != SqlItem::ArithOp || (items[i].text != u"/" && items[i].text != u"%"))
+            continue;
+        qsizetype k = significantItem(items, i, 1);
+        while (k >= 0 && items[k].kind == SqlItem::ArithOp && (items[k].text == u"-" || items[k].text == u"+"))
+            k = significantItem(items, k, 1);
+        if (k < 0 || items[k].kind != SqlItem::Primary)
+            continue;
+        bool number = false;
+        const double written = items[k].text.toDouble(&number);
+        if (!number || written == 0)
+            items[k].text = u"kv_nonzero("_qs + items[k].text + u')';
+    }
+}
+
 qsizetype SqliteTranslator::significantItem(const QList<SqlItem> &items, qsizetype from, int step)
 {
     for (qsizetype i = from + step; i >= 0 && i < items.size(); i += step) {
@@ -477,6 +496,7 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
     }
 
     collateComparedTexts(items);
+    guardDivisors(items);
     Result result;
     result.isText = SqliteConcatenation::apply(items);
     qsizetype limitAfter = items.size() - 1;

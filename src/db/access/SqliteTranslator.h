@@ -33,6 +33,8 @@ public:
     static void moveSelectAliases(QList<SqlNode> &nodes);
     // A quoted text compared with something compares as the server does: letter case ignored.
     static void collateComparedTexts(QList<SqlItem> &items);
+    // The divisors of "/" and "%" fail on zero, as SQL Server's do.
+    static void guardDivisors(QList<SqlItem> &items);
     // The next item that is not trivia from `from` in direction `step` (1 or -1); -1 when none.
     static qsizetype significantItem(const QList<SqlItem> &items, qsizetype from, int step);
 

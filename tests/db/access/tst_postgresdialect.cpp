@@ -58,8 +58,12 @@ private slots:
                "strpos(lower(substr(CAST(A AS text) COLLATE \"default\", 3)), lower(B)) + 3 - 1 ELSE 0 END) FROM T";
         QTest::newRow("replace and isnumeric")
             << "SELECT REPLACE(A, 'a', 'b') + 'x', ISNUMERIC(B) FROM T"
-            << "SELECT replace(CAST(A AS text) COLLATE \"default\", 'a', 'b') || 'x', (CASE WHEN CAST(B AS text) COLLATE "
-               "\"default\" ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END) FROM T";
+            // REPLACE finds without regard to letter case; ISNUMERIC takes the money forms.
+            << R"(SELECT (CASE WHEN length(CAST('a' AS text)) = 0 THEN CAST(A AS text) ELSE regexp_replace(CAST(A AS text) )"
+               R"(COLLATE "default", regexp_replace(CAST('a' AS text), '([][(){}.*+?^$|\\])', '\\\1', 'g'), replace(CAST('b' AS )"
+               R"(text), '\', '\\'), 'gi') END) || 'x', (CASE WHEN btrim(CAST(B AS text) COLLATE "default") <> '' AND )"
+               R"(CAST(B AS text) COLLATE "default" ~ '^\s*[+-]?\s*[$£€¥¢]?\s*[+-]?\s*[0-9,]*(\.[0-9]*)?((?<=[0-9]))"
+               R"([eEdD][+-]?[0-9]+)?\s*$' THEN 1 ELSE 0 END) FROM T)";
         QTest::newRow("binary types")
             << "CREATE TABLE T (A varbinary(16), B varbinary(max), C image, D binary(4), E varbinary)"
             << "CREATE TABLE T (A bytea, B bytea, C bytea, D bytea, E bytea)";

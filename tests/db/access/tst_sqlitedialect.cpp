@@ -124,7 +124,7 @@ void TestSqliteDialect::translate_data()
 
     // Functions
     QTest::newRow("renamed functions") << u"select isnull(a, 0), LEN(b), substring(c, 1, 2), ltrim(rtrim(d)), charindex('x', e, 2), getdate(), CURRENT_TIMESTAMP from t"_qs
-                                       << u"select ifnull(a, 0), len(b), substr(c, 1, 2), ltrim(rtrim(d)), charindex('x', e, 2), getdate(), getdate() from t"_qs;
+                                       << u"select ifnull(a, 0), len(b), kv_substring(c, 1, 2), ltrim(rtrim(d)), charindex('x', e, 2), getdate(), getdate() from t"_qs;
     QTest::newRow("left and right") << u"select left(a, 2), right(b,3) from t left join u on t.id = u.id"_qs
                                     << u"select kv_left(a, 2), kv_right(b,3) from t left join u on t.id = u.id"_qs;
     QTest::newRow("date parts") << u"select dateadd(d, -1, getdate()), DATEDIFF(DAY, a, b), datediff(dd,a,b), datepart(weekday, a) from t"_qs
@@ -134,9 +134,9 @@ void TestSqliteDialect::translate_data()
     QTest::newRow("convert to dates") << u"select convert(datetime, '25/03/2024', 103), convert(smalldatetime, a), convert(date, b, 112)"_qs
                                       << u"select kv_convert_datetime('25/03/2024', 103), kv_convert_datetime(a, 0), substr(kv_convert_datetime(b, 112), 1, 10)"_qs;
     QTest::newRow("plain conversions") << u"select convert(int, a), convert(varchar, b), convert(varchar(max), c), convert(money, d), convert(decimal(12,2), e), convert(bit, f)"_qs
-                                       << u"select CAST(a AS INTEGER), CAST(b AS TEXT), CAST(c AS TEXT), CAST(d AS REAL), round(CAST(e AS REAL), 2), (CAST(f AS INTEGER) <> 0)"_qs;
+                                       << u"select kv_int(a), CAST(b AS TEXT), CAST(c AS TEXT), kv_real(d), round(kv_real(e), 2), (CAST(f AS INTEGER) <> 0)"_qs;
     QTest::newRow("cast") << u"select cast(a as datetime), CAST(b AS varchar(5)), cast(c as bigint), cast(d + 1 as float)"_qs
-                          << u"select kv_convert_datetime(a, 0), substr(CAST(b AS TEXT), 1, 5), CAST(c AS INTEGER), CAST(d + 1 AS REAL)"_qs;
+                          << u"select kv_convert_datetime(a, 0), substr(CAST(b AS TEXT), 1, 5), kv_int(c), kv_real(d + 1)"_qs;
     QTest::newRow("cast to bytes") << u"select cast(a as varbinary), convert(varbinary(4), b), cast(c as varbinary(max)), cast(d as image)"_qs
                                    << u"select CAST(a AS BLOB), substr(CAST(b AS BLOB), 1, 4), CAST(c AS BLOB), CAST(d AS BLOB)"_qs;
     QTest::newRow("a text right after a binary literal stays a text of its own")
