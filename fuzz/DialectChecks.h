@@ -81,10 +81,16 @@ inline QString textOf(const SqlToken &t)
 // Every quoted text of the input is a quoted text of the output, as often as in the input (a
 // text right after AS is a column alias, which some engines write as a name: left out when
 // `aliasesAsNames`).
-inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool aliasesAsNames = false)
+// With `rewritesPatterns`, a text ending in a blank or holding "[" is left out too: such an engine
+// drops blanks that cannot decide a comparison and writes a LIKE class as a regular expression.
+inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool aliasesAsNames = false,
+                       bool rewritesPatterns = false)
 {
     QHash<QString, int> wanted;
     for (qsizetype i = 0; i < input.size(); ++i) {
+        const QString inner = textOf(input[i]);
+        if (rewritesPatterns && (inner.contains(u'[') || inner.endsWith(u" '"_qs)))
+            continue;
         if (input[i].type == SqlToken::Text && !(aliasesAsNames && afterAs(input, i)))
             ++wanted[textOf(input[i])];
     }

@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)PostgresDialect::catalogName(sql);
     if (leftOpen(tokens) || dropsOnPurpose(tokens))
         return 0;
-    checkTexts(tokens, one, true);
+    checkTexts(tokens, one, true, true);
     checkNames(tokens, one, true);
     if (!hasSet(tokens)) {
         QString all;
         for (const auto &s : batch)
             all += s.sql + QLatin1Char('\n');
-        checkTexts(tokens, all, true);
+        checkTexts(tokens, all, true, true);
     }
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "PostgresTranslator.h"
 
 #include "PostgresCalls.h"
+#include "PostgresPatterns.h"
 #include "SqliteConcatenation.h"
+#include "SqlDefinitions.h"
 #include "SqlRefusal.h"
 #include "SqlTargetedWrite.h"
 
@@ -68,9 +70,13 @@ void matchUnderDefaultCollation(QList<SqlItem> &items)
         if (items[i].kind != SqlItem::Boundary || items[i].text != u"ILIKE")
             continue;
         qsizetype operand = SqliteTranslator::significantItem(items, i, -1);
-        if (operand >= 0 && items[operand].kind == SqlItem::Boundary
-            && items[operand].text.compare(u"NOT"_qs, Qt::CaseInsensitive) == 0)
+        const qsizetype notAt = operand >= 0 && items[operand].kind == SqlItem::Boundary
+                                        && items[operand].text.compare(u"NOT"_qs, Qt::CaseInsensitive) == 0
+                                    ? operand
+                                    : -1;
+        if (notAt >= 0)
             operand = SqliteTranslator::significantItem(items, operand, -1);
+        PostgresPatterns::classesAsExpression(items, i, notAt);
         if (operand < 0 || items[operand].kind != SqlItem::Primary)
             operand = SqliteTranslator::significantItem(items, i, 1); // "? LIKE x": the pattern carries it
         if (operand >= 0 && items[operand].kind == SqlItem::Primary)
@@ -138,7 +144,8 @@ QString PostgresTranslator::translate(const QList<SqlToken> &tokens)
     SqlRefusal::checkNesting(tokens);
     if (const auto rewritten = SqlTargetedWrite::rewrite(tokens, u"ctid"_qs))
         return level(SqlNode::build(SqlTokenizer::tokenize(*rewritten))).text;
-    const QList<SqlNode> nodes = SqlNode::build(tokens);
+    QList<SqlNode> nodes = SqlNode::build(tokens);
+    SqlDefinitions::collateTextColumns(nodes, u"es_ci_as"_qs);
     return level(nodes, isDefinition(nodes)).text;
 }
 
@@ -225,6 +232,20 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
                 i = next;
                 break;
             }
+            if (upper == u"AVG" && next >= 0 && nodes[next].isGroup()) {
+                // The average of integers is an integer, truncated, on the server. Not in a window
+                // (OVER), where the form below cannot stand.
+                const qsizetype after = SqlNode::nextSignificant(nodes, next);
+                if (!(after >= 0 && nodes[after].isWord("OVER"))) {
+                    const QString inside = level(nodes[next].children, ddl).text.trimmed();
+                    items.append({SqlItem::Primary, u"(CASE WHEN pg_typeof(min("_qs + inside
+                                                        + u")) IN ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype) "
+                                                          "THEN trunc(avg("_qs
+                                                        + inside + u")) ELSE avg("_qs + inside + u") END)"_qs});
+                    i = next;
+                    break;
+                }
+            }
             if (next >= 0 && nodes[next].isGroup()
                 && (!SqliteTranslator::isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
                 const Result call = PostgresCalls::translate(token.text, SqlNode::text(nodes.mid(i + 1, next - i - 1)),
@@ -255,11 +276,11 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
             if (afterAs(items)) // SELECT x AS 'Título': a column alias, which PostgreSQL writes as a name
                 items.append({SqlItem::Primary, apartFromName(items, foldedName(token, true))});
             else if (token.text.startsWith(u'\''))
-                items.append({SqlItem::Primary, token.text, true});
+                items.append({SqlItem::Primary, token.text, true, true});
             else // N'x' loses its N; a blank keeps it apart from a text just before it ('a'N'b' is not 'a''b')
                 items.append({SqlItem::Primary,
                               (!items.isEmpty() && items.last().text.endsWith(u'\'') ? u" "_qs : QString()) + token.text.mid(1),
-                              true});
+                              true, true});
             break;
         case SqlToken::Operator:
             if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))
@@ -276,6 +297,8 @@ PostgresTranslator::Result PostgresTranslator::level(QList<SqlNode> nodes, bool 
     Result result;
     result.isText = SqliteConcatenation::apply(items);
     matchUnderDefaultCollation(items);
+    PostgresPatterns::trimComparedTexts(items);
+    PostgresPatterns::nullsAsLowest(items);
     qsizetype limitAfter = items.size() - 1;
     while (limitAfter >= 0 && (items[limitAfter].kind == SqlItem::Trivia || items[limitAfter].text == u';'))
         --limitAfter;

@@ -19,7 +19,7 @@ const QHash<QString, QString> &renamed()
         {u"MONTH"_qs, u"month"_qs},     {u"DAY"_qs, u"day"_qs},
         {u"ISDATE"_qs, u"isdate"_qs},   {u"ISNUMERIC"_qs, u"isnumeric"_qs},
         {u"REPLICATE"_qs, u"replicate"_qs}, {u"SPACE"_qs, u"space"_qs},
-        {u"NCHAR"_qs, u"char"_qs}};
+        {u"NCHAR"_qs, u"char"_qs},      {u"AVG"_qs, u"kv_avg"_qs}};
     return names;
 }
 

@@ -91,6 +91,46 @@ void kvNonzero(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_value(ctx, argv[0]);
 }
 
+// AVG: of integers an integer (truncated), as the server's int average; of anything else a real.
+struct Average {
+    long double sum = 0;
+    sqlite3_int64 count = 0;
+    sqlite3_int64 fractions = 0; // values that were not integers
+};
+
+Average *averageOf(sqlite3_context *ctx, bool create)
+{
+    return static_cast<Average *>(sqlite3_aggregate_context(ctx, create ? int(sizeof(Average)) : 0));
+}
+
+void averageAdd(sqlite3_context *ctx, sqlite3_value *v, int sign)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    Average *a = averageOf(ctx, true);
+    if (!a)
+        return sqlite3_result_error_nomem(ctx);
+    a->sum += sign * (type == SQLITE_INTEGER ? (long double)sqlite3_value_int64(v) : (long double)sqlite3_value_double(v));
+    a->count += sign;
+    if (type != SQLITE_INTEGER)
+        a->fractions += sign;
+}
+
+void averageStep(sqlite3_context *ctx, int, sqlite3_value **argv) { averageAdd(ctx, argv[0], 1); }
+void averageInverse(sqlite3_context *ctx, int, sqlite3_value **argv) { averageAdd(ctx, argv[0], -1); }
+
+void averageValue(sqlite3_context *ctx)
+{
+    const Average *a = averageOf(ctx, false);
+    if (!a || a->count == 0)
+        return sqlite3_result_null(ctx);
+    const long double mean = a->sum / a->count;
+    if (a->fractions == 0)
+        return sqlite3_result_int64(ctx, sqlite3_int64(std::trunc(mean)));
+    sqlite3_result_double(ctx, double(mean));
+}
+
 } // namespace
 
 namespace SqliteNumbers {
@@ -146,6 +186,8 @@ void registerAll(sqlite3 *db)
     sqlite3_create_function_v2(db, "isnumeric", 1, flags, nullptr, isnumeric, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kv_int", 1, flags, nullptr, kvInt, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kv_real", 1, flags, nullptr, kvReal, nullptr, nullptr, nullptr);
+    sqlite3_create_window_function(db, "kv_avg", 1, flags, nullptr, averageStep, averageValue, averageValue,
+                                   averageInverse, nullptr);
     sqlite3_create_function_v2(db, "kv_nonzero", 1, flags, nullptr, kvNonzero, nullptr, nullptr, nullptr);
 }
 

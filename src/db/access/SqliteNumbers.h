@@ -11,6 +11,7 @@ struct sqlite3;
 //                   symbol, thousands separators.
 // kv_int(x), kv_real(x)  CAST to an integer / approximate type: a fraction is truncated, a text
 //                   that is no number fails as SQL Server's conversion does (SQLite would give 0).
+// kv_avg(x)         AVG (aggregate and window): of integers an integer, truncated.
 // kv_nonzero(x)     x, or the error "Divide by zero error encountered." when x is zero: the
 //                   divisor of "/" and "%" (SQLite would give NULL).
 namespace SqliteNumbers {

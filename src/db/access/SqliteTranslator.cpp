@@ -2,6 +2,7 @@
 
 #include "SqliteCalls.h"
 #include "SqliteConcatenation.h"
+#include "SqlDefinitions.h"
 #include "SqlRefusal.h"
 #include "SqlTargetedWrite.h"
 
@@ -240,7 +241,9 @@ QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
     SqlRefusal::checkNesting(tokens);
     if (const auto rewritten = SqlTargetedWrite::rewrite(tokens, u"rowid"_qs))
         return level(SqlNode::build(SqlTokenizer::tokenize(*rewritten))).text;
-    return level(SqlNode::build(tokens)).text;
+    QList<SqlNode> nodes = SqlNode::build(tokens);
+    SqlDefinitions::collateTextColumns(nodes, u"NOCASE"_qs);
+    return level(nodes).text;
 }
 
 void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
