@@ -1,5 +1,7 @@
 #include "PostgresCalls.h"
 
+#include "SqlRefusal.h"
+#include "SqlServerDates.h"
 #include "SqliteCalls.h"
 
 #include <QHash>
@@ -38,7 +40,8 @@ QString datePart(const QString &word)
         {u"ss"_qs, u"second"_qs},   {u"s"_qs, u"second"_qs},      {u"week"_qs, u"week"_qs},
         {u"wk"_qs, u"week"_qs},     {u"ww"_qs, u"week"_qs},       {u"quarter"_qs, u"quarter"_qs},
         {u"qq"_qs, u"quarter"_qs},  {u"dayofyear"_qs, u"doy"_qs}, {u"dy"_qs, u"doy"_qs},
-        {u"weekday"_qs, u"isodow"_qs}, {u"dw"_qs, u"isodow"_qs}};
+        {u"weekday"_qs, u"isodow"_qs}, {u"dw"_qs, u"isodow"_qs},   {u"millisecond"_qs, u"millisecond"_qs},
+        {u"ms"_qs, u"millisecond"_qs}};
     return parts.value(word.toLower());
 }
 
@@ -49,10 +52,25 @@ QString searchable(const QString &expression)
     return u"CAST("_qs + expression + u" AS text) COLLATE \"default\""_qs;
 }
 
-// A value SQL Server takes as a date: a text literal is read by the session's DateStyle (DMY).
+// A value SQL Server takes as a date: a text literal is read by the session's DateStyle (DMY);
+// digits past the microseconds are cut (SQL Server keeps seven, PostgreSQL would round to six and
+// cross into the next second); a number written is a count of days since 1900-01-01.
 QString asTimestamp(const QString &expression)
 {
-    return u"CAST("_qs + expression + u" AS timestamp)"_qs;
+    static const QRegularExpression number(u"^[+-]?\\d+(\\.\\d+)?$"_qs);
+    static const QRegularExpression longFraction(u"^('[^']*[.,]\\d{6})\\d+'$"_qs);
+    if (number.match(expression).hasMatch())
+        return u"(timestamp '1900-01-01' + ("_qs + expression + u") * interval '1 day')"_qs;
+    const QRegularExpressionMatch m = longFraction.match(expression);
+    return u"CAST("_qs + (m.hasMatch() ? m.captured(1) + u'\'' : expression) + u" AS timestamp)"_qs;
+}
+
+// CONVERT styles 0 and 100, "Jan  5 2024  1:39PM": day and hour padded with a blank.
+QString monthStyle(const QString &timestamp)
+{
+    return u"(to_char("_qs + timestamp + u", 'Mon') || ' ' || lpad(to_char("_qs + timestamp + u", 'FMDD'), 2) || ' ' || "
+           "to_char("_qs + timestamp + u", 'YYYY') || ' ' || lpad(to_char("_qs + timestamp + u", 'FMHH12'), 2) || ':' || "
+           "to_char("_qs + timestamp + u", 'MIAM'))"_qs;
 }
 
 Result dateAdd(const QString &part, const QString &amount, const QString &value)
@@ -81,6 +99,8 @@ Result dateDiff(const QString &part, const QString &from, const QString &to)
     if (part == u"week")
         return {u"((CAST(date_trunc('week', "_qs + b + u" + interval '1 day') AS date) - CAST(date_trunc('week', "_qs
                 + a + u" + interval '1 day') AS date)) / 7)"_qs};
+    if (part == u"millisecond")
+        return {u"CAST(floor(extract(epoch from "_qs + b + u") * 1000) - floor(extract(epoch from "_qs + a + u") * 1000) AS bigint)"_qs};
     const QString unit = part == u"hour" ? u"hour"_qs : part == u"minute" ? u"minute"_qs : u"second"_qs;
     const int seconds = unit == u"hour" ? 3600 : unit == u"minute" ? 60 : 1;
     return {u"CAST((extract(epoch from date_trunc('"_qs + unit + u"', "_qs + b + u")) - extract(epoch from date_trunc('"_qs
@@ -160,8 +180,9 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
                                             u"ntext"_qs, u"sysname"_qs};
     if (textTypes.contains(name)) {
         // A style formats a date; PostgreSQL's to_char gives the same text. Without one, a plain cast.
-        QString text = pattern.isEmpty() ? u"CAST("_qs + expression + u" AS text)"_qs
-                                         : u"to_char("_qs + asTimestamp(expression) + u", '"_qs + pattern + u"')"_qs;
+        QString text = pattern.isEmpty()                         ? u"CAST("_qs + expression + u" AS text)"_qs
+                       : styleNumber == 0 || styleNumber == 100 ? monthStyle(asTimestamp(expression))
+                                                                : u"to_char("_qs + asTimestamp(expression) + u", '"_qs + pattern + u"')"_qs;
         if (SqliteCalls::hasLength(length))
             text = u"CAST("_qs + text + u" AS varchar("_qs + length + u"))"_qs;
         return {text, true};
@@ -268,6 +289,15 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
                              + arg(0) + u"))"_qs;
         return {u"(CASE WHEN "_qs + rest + u" > 0 THEN "_qs + rest + u" + "_qs + arg(2) + u" - 1 ELSE 0 END)"_qs};
     }
+    if (upper == u"ISDATE" && count == 1) {
+        // PostgreSQL cannot test a text for a date without failing; a text written in the statement
+        // is tested here, anything else refused.
+        const QString text = arg(0);
+        if (!(text.startsWith(u'\'') && text.endsWith(u'\'') && text.size() >= 2))
+            SqlRefusal::refuse(u"ISDATE de un valor que no está escrito en la instrucción"_qs);
+        const QString inner = text.mid(1, text.size() - 2).replace(u"''"_qs, u"'"_qs).trimmed();
+        return {!inner.isEmpty() && SqlServerDates::parse(inner).isValid() ? u"1"_qs : u"0"_qs};
+    }
     if (upper == u"REPLICATE" && count == 2)
         return {u"repeat("_qs + join(arguments) + u')', true};
     if (upper == u"SPACE" && count == 1)
@@ -283,6 +313,8 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
                 return dateAdd(part, arg(1), arg(2));
             if (upper == u"DATEDIFF" && count == 3)
                 return dateDiff(part, arg(1), arg(2));
+            if (upper == u"DATEPART" && count == 2 && part == u"millisecond")
+                return {u"(CAST(floor(extract(milliseconds from "_qs + asTimestamp(arg(1)) + u")) AS integer) % 1000)"_qs};
             if (upper == u"DATEPART" && count == 2)
                 return {u"CAST(extract("_qs + part + u" from "_qs + asTimestamp(arg(1)) + u") AS integer)"_qs};
         }

@@ -3,6 +3,7 @@
 #include "SqliteCalls.h"
 #include "SqliteConcatenation.h"
 #include "SqlDefinitions.h"
+#include "SqliteDateTexts.h"
 #include "SqlRefusal.h"
 #include "SqlTargetedWrite.h"
 
@@ -236,13 +237,15 @@ bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
     return isOperator(previousSignificant(nodes, i)) || isOperator(SqlNode::nextSignificant(nodes, i));
 }
 
-QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
+QString SqliteTranslator::translate(const QList<SqlToken> &tokens, const SqlColumnTypes *types)
 {
     SqlRefusal::checkNesting(tokens);
+    const SqliteDateTexts::Scope statement(tokens, types);
     if (const auto rewritten = SqlTargetedWrite::rewrite(tokens, u"rowid"_qs))
         return level(SqlNode::build(SqlTokenizer::tokenize(*rewritten))).text;
     QList<SqlNode> nodes = SqlNode::build(tokens);
     SqlDefinitions::collateTextColumns(nodes, u"NOCASE"_qs);
+    SqliteDateTexts::normaliseInserted(nodes);
     return level(nodes).text;
 }
 
@@ -498,6 +501,7 @@ SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
         }
     }
 
+    SqliteDateTexts::normaliseCompared(items);
     collateComparedTexts(items);
     guardDivisors(items);
     Result result;

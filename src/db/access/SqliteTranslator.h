@@ -2,6 +2,7 @@
 
 #include "SqliteConcatenation.h"
 
+#include "SqlColumnTypes.h"
 #include "SqlNode.h"
 
 #include <optional>
@@ -17,7 +18,9 @@ public:
         bool isText = false; // the level is one expression known to give a text
     };
 
-    static QString translate(const QList<SqlToken> &tokens);
+    // `types`, when given, are the connection's column types (quoted dates for date columns are
+    // written in the stored form).
+    static QString translate(const QList<SqlToken> &tokens, const SqlColumnTypes *types = nullptr);
     static Result level(QList<SqlNode> nodes);
 
     // SQL words that are never names of columns or functions in the suite's statements.
