@@ -24,32 +24,54 @@ QString bare(QString name)
     return name;
 }
 
-// 0: no date column; 1: a datetime; 2: a date.
-int columnKind(const QString &column)
+// The class of a declared type: 1 datetime, 2 date, 4 text, 5 number, 0 anything else.
+int typeClass(QString type)
+{
+    type = type.toLower();
+    const qsizetype paren = type.indexOf(u'(');
+    if (paren >= 0)
+        type = type.left(paren).trimmed();
+    static const QSet<QString> texts = {u"char"_qs, u"varchar"_qs, u"nchar"_qs, u"nvarchar"_qs, u"text"_qs,
+                                        u"ntext"_qs, u"sysname"_qs, u"character"_qs};
+    static const QSet<QString> numbers = {u"int"_qs,   u"integer"_qs, u"bigint"_qs,  u"smallint"_qs, u"tinyint"_qs,
+                                          u"decimal"_qs, u"numeric"_qs, u"money"_qs, u"smallmoney"_qs, u"float"_qs,
+                                          u"real"_qs};
+    if (type == u"date")
+        return 2;
+    if (type == u"datetime" || type == u"datetime2" || type == u"smalldatetime")
+        return 1;
+    if (texts.contains(type))
+        return 4;
+    return numbers.contains(type) ? 5 : 0;
+}
+
+// The class every table named in the statement agrees on for `column` (0 when unknown or mixed).
+int columnClass(const QString &column)
 {
     if (!current || !current->types)
         return 0;
     const QString key = bare(column).toLower();
     const auto known = current->kinds.constFind(key);
     if (known != current->kinds.constEnd())
-        return *known == 3 ? 0 : *known;
-    int kind = 0;
-    bool other = false;
+        return *known;
+    int kind = -1;
     for (const QString &table : current->names) {
-        const QString type = current->types->declaredType(table, key).toLower();
+        const QString type = current->types->declaredType(table, key);
         if (type.isEmpty())
             continue;
-        if (type.startsWith(u"date") && type != u"datetimeoffset") // date, datetime, datetime2
-            kind = type == u"date" ? 2 : std::max(kind, 1);
-        else if (type == u"smalldatetime")
-            kind = std::max(kind, 1);
-        else
-            other = true;
+        const int c = typeClass(type);
+        kind = kind < 0 || kind == c ? c : 0;
     }
-    if (other)
-        kind = 0;
-    current->kinds.insert(key, kind == 0 ? 3 : kind);
+    kind = std::max(kind, 0);
+    current->kinds.insert(key, kind);
     return kind;
+}
+
+// 0: no date column; 1: a datetime; 2: a date.
+int columnKind(const QString &column)
+{
+    const int c = columnClass(column);
+    return c == 1 || c == 2 ? c : 0;
 }
 
 QString unquoted(const QString &written, bool &ok)
@@ -160,6 +182,20 @@ void SqliteDateTexts::normaliseCompared(QList<SqlItem> &items)
             if (kind)
                 rewrite(items[i], kind);
         }
+    }
+}
+
+void SqliteDateTexts::markColumnTypes(QList<SqlItem> &items)
+{
+    if (!current || !current->types)
+        return;
+    for (SqlItem &item : items) {
+        const QString column = columnOf(item);
+        if (column.isEmpty())
+            continue;
+        const int c = columnClass(column);
+        item.isText = item.isText || c == 4;
+        item.isNumber = item.isNumber || c == 5;
     }
 }
 

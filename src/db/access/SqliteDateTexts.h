@@ -30,6 +30,8 @@ public:
 
     // A quoted date compared (=, <>, <, >, <=, >=, BETWEEN ... AND) with a date column.
     static void normaliseCompared(QList<SqlItem> &items);
+    // Names of text and number columns marked as such, for the concatenation pass.
+    static void markColumnTypes(QList<SqlItem> &items);
     // A quoted date in INSERT ... VALUES for a date column.
     static void normaliseInserted(QList<SqlNode> &nodes);
     // `text` (inside the quotes) in the stored form, when it is an unambiguous date; else empty.

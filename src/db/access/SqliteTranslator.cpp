@@ -2,10 +2,9 @@
 
 #include "SqliteCalls.h"
 #include "SqliteConcatenation.h"
-#include "SqlDefinitions.h"
+#include "SqlLevelCore.h"
 #include "SqliteDateTexts.h"
 #include "SqlRefusal.h"
-#include "SqlTargetedWrite.h"
 
 #include <QSet>
 
@@ -118,22 +117,71 @@ bool followsTable(const QList<SqlNode> &nodes, qsizetype i)
     return k != -2 && opensTable(k);
 }
 
-bool isText(const SqlNode &node)
+// SQLite's parts of the translator core.
+class SqliteParts : public SqlLevelParts
 {
-    return !node.isGroup() && node.token.type == SqlToken::Text;
-}
+public:
+    QString rowId() const override { return u"rowid"_qs; }
+    // SpanishText's comparison, registered by SqliteFunctions: case and trailing blanks ignored.
+    QString textCollation() const override { return u"NOCASE"_qs; }
 
-// CASE ... END gives a text when one of its results is a quoted text.
-bool caseGivesText(const QList<SqlNode> &inside)
-{
-    for (qsizetype i = 0; i < inside.size(); ++i) {
-        if (inside[i].isWord("THEN") || inside[i].isWord("ELSE")) {
-            const qsizetype k = SqlNode::nextSignificant(inside, i);
-            if (k >= 0 && isText(inside[k]))
-                return true;
-        }
+    QString name(const SqlToken &token, const QList<SqlItem> &items, bool joined) const override
+    {
+        const QString written = token.type == SqlToken::BracketName ? SqliteTranslator::bracketToQuoted(token.text) : token.text;
+        if (joined)
+            return written;
+        // [a][b] is a name and its alias; written "a""b" it would be one name.
+        const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'"');
+        return (afterQuote ? u" "_qs : QString()) + written;
     }
-    return false;
+
+    QString number(const QList<SqlNode> &nodes, qsizetype i) const override
+    {
+        // A binary literal becomes SQLite's blob; as a number SQLite reads it as written.
+        const SqlToken &token = nodes[i].token;
+        const auto digits = SqliteTranslator::binaryDigits(token);
+        return !digits || SqliteTranslator::usedAsNumber(nodes, i) ? token.text : u"X'"_qs + *digits + u'\'';
+    }
+
+    SqlItem text(const SqlToken &token, const QList<SqlItem> &items) const override
+    {
+        // N'x' loses its N. A blank keeps a text apart from one just before it (N'b' or a binary
+        // literal written X'..'), which it would otherwise join as a doubled quote ('a'N'b' is not 'a''b').
+        const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
+        return {SqlItem::Primary,
+                (afterQuote ? u" "_qs : QString()) + (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)), true,
+                true};
+    }
+
+    bool word(const QList<SqlNode> &nodes, qsizetype &i, QList<SqlItem> &items, const SqlLevelContext &) const override
+    {
+        if (!nodes[i].isWord("CURRENT_TIMESTAMP"))
+            return false;
+        items.append({SqlItem::Primary, u"getdate()"_qs});
+        return true;
+    }
+
+    SqlLevelResult call(const QString &name, const QString &between, const SqlNode &group) const override
+    {
+        return SqliteCalls::translate(name, between, group);
+    }
+
+    bool finish(QList<SqlItem> &items) const override
+    {
+        SqliteDateTexts::normaliseCompared(items);
+        SqliteDateTexts::markColumnTypes(items);
+        SqliteTranslator::collateComparedTexts(items);
+        SqliteTranslator::guardDivisors(items);
+        return SqliteConcatenation::apply(items, u"kv_int"_qs, u"kv_real"_qs);
+    }
+
+    void prepare(QList<SqlNode> &nodes) const override { SqliteDateTexts::normaliseInserted(nodes); }
+};
+
+const SqlLevelParts &parts()
+{
+    static const SqliteParts sqlite;
+    return sqlite;
 }
 
 } // namespace
@@ -239,14 +287,13 @@ bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
 
 QString SqliteTranslator::translate(const QList<SqlToken> &tokens, const SqlColumnTypes *types)
 {
-    SqlRefusal::checkNesting(tokens);
     const SqliteDateTexts::Scope statement(tokens, types);
-    if (const auto rewritten = SqlTargetedWrite::rewrite(tokens, u"rowid"_qs))
-        return level(SqlNode::build(SqlTokenizer::tokenize(*rewritten))).text;
-    QList<SqlNode> nodes = SqlNode::build(tokens);
-    SqlDefinitions::collateTextColumns(nodes, u"NOCASE"_qs);
-    SqliteDateTexts::normaliseInserted(nodes);
-    return level(nodes).text;
+    return SqlLevelCore::translate(tokens, parts());
+}
+
+SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
+{
+    return SqlLevelCore::level(std::move(nodes), parts());
 }
 
 void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
@@ -298,7 +345,7 @@ void SqliteTranslator::removeOwnerPrefixes(QList<SqlNode> &nodes)
 // Removes "TOP n" (or "TOP (n)", "TOP 100 PERCENT") after the level's SELECT and returns the row
 // limit, empty when there is none. Forms without an SQLite equivalent (other percentages, WITH
 // TIES) are left alone, so that SQLite refuses them instead of returning other rows.
-QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
+QString SqliteTranslator::takeTop(QList<SqlNode> &nodes, const std::function<QString(const QList<SqlNode> &)> &translated)
 {
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isWord("SELECT"))
@@ -313,7 +360,7 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
             return {};
         QString limit;
         if (nodes[count].isGroup())
-            limit = level(nodes[count].children).text.trimmed();
+            limit = translated(nodes[count].children).trimmed();
         else if (nodes[count].token.type == SqlToken::Number)
             limit = nodes[count].token.text;
         else
@@ -329,6 +376,11 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
             const qsizetype ties = SqlNode::nextSignificant(nodes, after);
             if (ties >= 0 && nodes[ties].isWord("TIES"))
                 return {};
+        }
+        // The row limit would end the whole union, where SQL Server limits the first part only.
+        for (const SqlNode &node : std::as_const(nodes)) {
+            if (node.isWord("UNION") || node.isWord("EXCEPT") || node.isWord("INTERSECT"))
+                SqlRefusal::refuse(u"TOP en una consulta unida con %1"_qs.arg(node.token.text.toUpper()));
         }
         if (end + 1 < nodes.size() && !nodes[end + 1].isGroup()
             && nodes[end + 1].token.type == SqlToken::Whitespace) {
@@ -394,127 +446,4 @@ void SqliteTranslator::moveSelectAliases(QList<SqlNode> &nodes)
             start = SqlNode::nextSignificant(nodes, end); // past the comma
         }
     }
-}
-
-SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
-{
-    removeTableHints(nodes);
-    removeOwnerPrefixes(nodes);
-    const QString limit = takeTop(nodes);
-    moveSelectAliases(nodes);
-    SqlNode::groupCases(nodes);
-
-    QList<SqlItem> items;
-    bool joinNext = false; // the last primary ends with "." and takes the next name
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const SqlNode &node = nodes[i];
-        if (node.isTrivia()) {
-            items.append({SqlItem::Trivia, node.token.text});
-            joinNext = false;
-            continue;
-        }
-        if (node.isGroup()) {
-            const Result inner = level(node.children);
-            items.append({SqlItem::Primary, u'(' + inner.text + (node.closed ? u")"_qs : QString()),
-                          inner.isText});
-            joinNext = false;
-            continue;
-        }
-        const SqlToken &token = node.token;
-        const bool namePart = token.type == SqlToken::Word || token.type == SqlToken::BracketName
-                              || token.type == SqlToken::QuotedName || token.text == u'*';
-        if (joinNext && namePart) {
-            items.last().text += token.type == SqlToken::BracketName ? bracketToQuoted(token.text)
-                                                                     : token.text;
-            joinNext = false;
-            continue;
-        }
-        joinNext = false;
-        switch (token.type) {
-        case SqlToken::Dot:
-            if (!items.isEmpty() && items.last().kind == SqlItem::Primary) {
-                items.last().text += token.text;
-                joinNext = true;
-            } else {
-                items.append({SqlItem::Boundary, token.text});
-            }
-            break;
-        case SqlToken::Word: {
-            const QString upper = token.text.toUpper();
-            const qsizetype next = SqlNode::nextSignificant(nodes, i);
-            if (node.isCaseBlock()) {
-                items.append({SqlItem::Primary, token.text + level(node.children).text + node.end.first().text,
-                              caseGivesText(node.children)});
-                break;
-            }
-            if (next >= 0 && nodes[next].isGroup()
-                && (!isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
-                const Result call = SqliteCalls::translate(token.text,
-                                                           SqlNode::text(nodes.mid(i + 1, next - i - 1)),
-                                                           nodes[next]);
-                items.append({SqlItem::Primary, call.text, call.isText});
-                i = next;
-            } else if (upper == u"CURRENT_TIMESTAMP") {
-                items.append({SqlItem::Primary, u"getdate()"_qs});
-            } else if (isKeyword(upper)) {
-                items.append({SqlItem::Boundary, token.text});
-            } else {
-                items.append({SqlItem::Primary, token.text, false, false, true}); // NULL, names, @variables
-            }
-            break;
-        }
-        case SqlToken::BracketName:
-        case SqlToken::QuotedName: {
-            // [a][b] is a name and its alias; written "a""b" it would be one name.
-            const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'"');
-            items.append({SqlItem::Primary,
-                          (afterQuote ? u" "_qs : QString())
-                              + (token.type == SqlToken::BracketName ? bracketToQuoted(token.text) : token.text),
-                          false, false, true});
-            break;
-        }
-        case SqlToken::Number:
-            // A binary literal becomes SQLite's blob; as a number SQLite reads it as written.
-            items.append({SqlItem::Primary, !binaryDigits(token) || usedAsNumber(nodes, i)
-                                                ? token.text
-                                                : u"X'"_qs + *binaryDigits(token) + u'\''});
-            break;
-        case SqlToken::Text: {
-            // N'x' loses its N. A blank keeps a text apart from one just before it (N'b' or a
-            // binary literal written X'..'), which it would otherwise join as a doubled quote
-            // ('a'N'b' is not 'a''b').
-            const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
-            items.append({SqlItem::Primary,
-                          (afterQuote ? u" "_qs : QString()) + (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)),
-                          true, true});
-            break;
-        }
-        case SqlToken::Operator:
-            if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))
-                items.append({SqlItem::ArithOp, token.text});
-            else
-                items.append({SqlItem::Boundary, token.text});
-            break;
-        default:
-            items.append({SqlItem::Boundary, token.text});
-            break;
-        }
-    }
-
-    SqliteDateTexts::normaliseCompared(items);
-    collateComparedTexts(items);
-    guardDivisors(items);
-    Result result;
-    result.isText = SqliteConcatenation::apply(items);
-    qsizetype limitAfter = items.size() - 1;
-    while (limitAfter >= 0 && (items[limitAfter].kind == SqlItem::Trivia || items[limitAfter].text == u';'))
-        --limitAfter;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        result.text += items[i].text;
-        if (i == limitAfter && !limit.isEmpty())
-            result.text += u" LIMIT "_qs + limit;
-    }
-    if (limitAfter < 0 && !limit.isEmpty())
-        result.text += u" LIMIT "_qs + limit;
-    return result;
 }

@@ -101,6 +101,8 @@ inline const QList<ConformanceRow> &texts()
          "TOP (Transact-SQL), PERCENT: the first 50 percent of the rows"},
         {"top with ties", Sums, "SELECT TOP 1 WITH TIES k FROM kv_d ORDER BY k", "", "1\n1", "both",
          "TOP (Transact-SQL), WITH TIES: rows that tie the last one"},
+        {"top in the first part of a union", Sums, "SELECT TOP 1 k FROM kv_d WHERE k = 1 UNION ALL SELECT k FROM kv_d WHERE k = 3",
+         "", "1\n3\n3", "both", "TOP (Transact-SQL): TOP in a query of a UNION limits that query only"},
         {"distinct ignores case", Words, "SELECT COUNT(*) FROM (SELECT DISTINCT s FROM kv_c WHERE id < 3) t", "", "1", "",
          Collation},
     };
