@@ -64,14 +64,15 @@ void SqlNode::groupCases(QList<SqlNode> &nodes)
             stack.last().append(std::move(node));
         }
     }
-    // A CASE left without its END goes back as a plain word, followed by what it had collected.
-    while (!openers.isEmpty()) {
-        QList<SqlNode> collected = stack.takeLast();
-        stack.last().append(openers.takeLast());
-        for (SqlNode &node : collected)
-            stack.last().append(std::move(node));
+    // A CASE left without its END goes back as a plain word, followed by what it had collected:
+    // the level, then each open CASE and what follows it, in one pass.
+    QList<SqlNode> result = std::move(stack.first());
+    for (qsizetype k = 0; k < openers.size(); ++k) {
+        result.append(std::move(openers[k]));
+        for (SqlNode &node : stack[k + 1])
+            result.append(std::move(node));
     }
-    nodes = std::move(stack.first());
+    nodes = std::move(result);
 }
 
 qsizetype SqlNode::nextSignificant(const QList<SqlNode> &nodes, qsizetype from)

@@ -37,11 +37,11 @@ void checkNesting(const QList<SqlToken> &tokens)
                 raise(191, u"Alguna parte de la instrucción SQL está anidada a demasiada profundidad (más de %1 "
                            "niveles). Vuelva a escribir la consulta o divídala en consultas más pequeñas."_qs
                                .arg(MaxNesting));
-        } else if (token.type == SqlToken::CloseParen) {
-            while (!open.isEmpty() && !open.last())
+        } else if (token.type == SqlToken::CloseParen && open.contains(true)) {
+            // A ")" without its "(" stays a token of its level (SqlNode), closing nothing.
+            while (!open.last())
                 open.removeLast();
-            if (!open.isEmpty())
-                open.removeLast();
+            open.removeLast();
         } else if (token.isWord("END") && !open.isEmpty() && !open.last()) {
             open.removeLast();
         }

@@ -321,6 +321,8 @@ void TestSqliteDialect::deepNestingIsRefused_data()
     QTest::newRow("isnull") << u"SELECT "_qs + u"ISNULL("_qs.repeated(5000) + u"a"_qs + u", 0)"_qs.repeated(5000);
     QTest::newRow("case when") << u"SELECT "_qs + u"CASE WHEN a = 1 THEN "_qs.repeated(4000) + u"1"_qs + u" END"_qs.repeated(4000);
     QTest::newRow("unclosed") << u"SELECT "_qs + QString(300, u'(');
+    // A ")" without its "(" closes no CASE (found by the fuzzer: 774 open CASE once took seconds).
+    QTest::newRow("case without end after a stray parenthesis") << u"SELECT 1) "_qs + u"CASE WHEN a = 1 THEN "_qs.repeated(774);
     QTest::newRow("in a batch with an if") << u"IF 1=1 DELETE FROM t WHERE a = "_qs + QString(300, u'(') + u'1' + QString(300, u')');
 }
 
