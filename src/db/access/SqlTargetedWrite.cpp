@@ -235,8 +235,9 @@ std::optional<QString> rewriteDelete(const QList<SqlNode> &nodes, qsizetype del,
     if (targetLast < 0 || SqliteTranslator::isKeyword(nodes[targetFirst].token.text.toUpper()))
         return std::nullopt;
     const qsizetype from = findTopWord(nodes, targetLast + 1, end, "FROM");
+    if (from >= 0 && from != SqlNode::nextSignificant(nodes, targetLast))
+        return std::nullopt; // something between the target and its FROM: left to the engine, which refuses it
     const qsizetype where = findTopWord(nodes, from < 0 ? targetLast + 1 : from + 1, end, "WHERE");
-    const QString table = textOf(nodes, targetFirst, targetLast + 1);
     if (from < 0) {
         if (firstFrom)
             return std::nullopt;

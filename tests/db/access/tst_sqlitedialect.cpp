@@ -275,6 +275,9 @@ void TestSqliteDialect::writesWithFromBindTheirTarget_data()
         << u"DELETE FROM t FROM t with(nolock) INNER JOIN u ON u.id = t.id WHERE u.v = 'x';"_qs
         << u"DELETE FROM t WHERE rowid IN (SELECT t.rowid FROM t INNER JOIN u ON u.id = t.id WHERE u.v = 'x')"_qs;
     QTest::newRow("delete without from") << u"DELETE t WHERE a = 1"_qs << u"DELETE FROM t WHERE a = 1"_qs;
+    // Found by the fuzzer: what stood between the target and the FROM was dropped.
+    QTest::newRow("anything between target and from is left to the engine")
+        << u"DELETE t 'x' FROM t x WHERE x.a = 'y'"_qs << u"DELETE t 'x' FROM t x WHERE x.a = 'y'"_qs;
     QTest::newRow("qualified set without from") << u"UPDATE t SET t.a = 1 WHERE t.b = 2"_qs
                                                 << u"UPDATE t SET a = 1 WHERE t.b = 2"_qs;
     QTest::newRow("a line comment swallows nothing")
