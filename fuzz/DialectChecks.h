@@ -73,14 +73,24 @@ inline bool afterAs(const QList<SqlToken> &tokens, qsizetype i)
     return false;
 }
 
+// A text right before "=" may be a column alias of SQL Server's form 'alias' = expression.
+inline bool beforeEquals(const QList<SqlToken> &tokens, qsizetype i)
+{
+    for (qsizetype k = i + 1; k < tokens.size(); ++k) {
+        if (!tokens[k].isTrivia())
+            return tokens[k].type == SqlToken::Operator && tokens[k].text == u"=";
+    }
+    return false;
+}
+
 inline QString textOf(const SqlToken &t)
 {
     return t.text.startsWith(u'\'') ? t.text : t.text.mid(1);
 }
 
 // Every quoted text of the input is a quoted text of the output, as often as in the input (a
-// text right after AS is a column alias, which some engines write as a name: left out when
-// `aliasesAsNames`).
+// text right after AS, or before "=" in the form 'alias' = expression, is a column alias, which
+// some engines write as a name: left out when `aliasesAsNames`).
 // With `rewritesPatterns`, a text ending in a blank or holding "[" is left out too: such an engine
 // drops blanks that cannot decide a comparison and writes a LIKE class as a regular expression.
 inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool aliasesAsNames = false,
@@ -91,7 +101,7 @@ inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool
         const QString inner = textOf(input[i]);
         if (rewritesPatterns && (inner.contains(u'[') || inner.endsWith(u" '"_qs)))
             continue;
-        if (input[i].type == SqlToken::Text && !(aliasesAsNames && afterAs(input, i)))
+        if (input[i].type == SqlToken::Text && !(aliasesAsNames && (afterAs(input, i) || beforeEquals(input, i))))
             ++wanted[textOf(input[i])];
     }
     for (const SqlToken &t : SqlTokenizer::tokenize(output)) {
