@@ -3,6 +3,7 @@
 // The properties every dialect translator keeps: quoted texts come out unchanged, and bracketed
 // names come out as names.
 #include "FuzzCheck.h"
+#include "SqlRefusal.h"
 #include "SqlTokenizer.h"
 
 #include <QHash>
@@ -72,19 +73,35 @@ inline bool afterAs(const QList<SqlToken> &tokens, qsizetype i)
     return false;
 }
 
+// A text right before "=" may be a column alias of SQL Server's form 'alias' = expression.
+inline bool beforeEquals(const QList<SqlToken> &tokens, qsizetype i)
+{
+    for (qsizetype k = i + 1; k < tokens.size(); ++k) {
+        if (!tokens[k].isTrivia())
+            return tokens[k].type == SqlToken::Operator && tokens[k].text == u"=";
+    }
+    return false;
+}
+
 inline QString textOf(const SqlToken &t)
 {
     return t.text.startsWith(u'\'') ? t.text : t.text.mid(1);
 }
 
 // Every quoted text of the input is a quoted text of the output, as often as in the input (a
-// text right after AS is a column alias, which some engines write as a name: left out when
-// `aliasesAsNames`).
-inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool aliasesAsNames = false)
+// text right after AS, or before "=" in the form 'alias' = expression, is a column alias, which
+// some engines write as a name: left out when `aliasesAsNames`).
+// With `rewritesPatterns`, a text ending in a blank or holding "[" is left out too: such an engine
+// drops blanks that cannot decide a comparison and writes a LIKE class as a regular expression.
+inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool aliasesAsNames = false,
+                       bool rewritesPatterns = false)
 {
     QHash<QString, int> wanted;
     for (qsizetype i = 0; i < input.size(); ++i) {
-        if (input[i].type == SqlToken::Text && !(aliasesAsNames && afterAs(input, i)))
+        const QString inner = textOf(input[i]);
+        if (rewritesPatterns && (inner.contains(u'[') || inner.endsWith(u" '"_qs)))
+            continue;
+        if (input[i].type == SqlToken::Text && !(aliasesAsNames && (afterAs(input, i) || beforeEquals(input, i))))
             ++wanted[textOf(input[i])];
     }
     for (const SqlToken &t : SqlTokenizer::tokenize(output)) {
@@ -123,6 +140,20 @@ inline void checkNames(const QList<SqlToken> &input, const QString &output, bool
         }
     }
     FUZZ_CHECK(wanted.isEmpty(), "bracketed names come out as names");
+}
+
+// Whether parentheses and CASE nest past the translators' bound (counted without regard to how
+// they pair: an upper limit of the real depth).
+inline bool tooDeep(const QList<SqlToken> &tokens)
+{
+    int open = 0;
+    for (const SqlToken &t : tokens) {
+        if (t.type == SqlToken::OpenParen || t.isWord("CASE"))
+            ++open;
+        if (open > SqlRefusal::MaxNesting)
+            return true;
+    }
+    return false;
 }
 
 inline QList<SqlToken> tokenizeWhole(const uint8_t *data, size_t size)

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ProviderFailure.h"
 #include "Recordset.h"
 
 #include <QRegularExpression>
@@ -42,8 +43,12 @@ void Connection::raise(qint32 number, const QString &description)
 
 // A failure without diagnostics (the component's own, like a provider that cannot be found)
 // leaves the list empty, as the platform does; callers tell the two cases apart by it.
-void Connection::replaceErrors(ErrorList &fresh, const Failure &)
+void Connection::replaceErrors(ErrorList &fresh, const Failure &failure)
 {
+    // A failure raised before the engine ran anything (a statement the translator refuses) has
+    // not been listed yet: its diagnostic is the error the caller reads.
+    if (const auto *provider = dynamic_cast<const ProviderFailure *>(&failure); provider && fresh.isEmpty())
+        fresh.add(provider->error());
     m_errors = fresh;
 }
 

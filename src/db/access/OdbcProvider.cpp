@@ -201,6 +201,8 @@ void OdbcProvider::runPostgres(const QString &sql, std::unique_ptr<ResultCursor>
             case SqlBatchStatement::Commit: commit(); break;
             case SqlBatchStatement::Rollback: rollback(); break;
             case SqlBatchStatement::Sql:
+                if (!m_textCollationChecked && s.sql.contains(u"COLLATE es_ci_as"_qs))
+                    ensureTextCollation();
                 if (m_tranCount > 0)
                     inSavepoint([&] { runOne(s.sql, i == batch.size() - 1, result, affected); });
                 else
@@ -215,6 +217,23 @@ void OdbcProvider::runPostgres(const QString &sql, std::unique_ptr<ResultCursor>
             // As on SQL Server, the rest of the batch still runs.
             failures.append(f.error());
         }
+    }
+}
+
+// Text columns defined through the translator take the suite's case-insensitive collation
+// (data/postgres/schema.sql declares it); a database made otherwise gets it on first need.
+void OdbcProvider::ensureTextCollation()
+{
+    m_textCollationChecked = true;
+    const QString create = u"CREATE COLLATION IF NOT EXISTS es_ci_as (provider = icu, locale = 'es-u-ks-level2', "
+                           "deterministic = false)"_qs;
+    try {
+        if (m_tranCount > 0)
+            inSavepoint([&] { runDirect(create); });
+        else
+            runDirect(create);
+    } catch (const ProviderFailure &) {
+        // Not allowed to create it: the definition itself then reports the missing collation.
     }
 }
 

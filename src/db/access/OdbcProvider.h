@@ -72,5 +72,7 @@ private:
     QString m_password;
     int m_timeoutSeconds = 30;
     int m_tranCount = 0;
+    bool m_textCollationChecked = false; // es_ci_as made sure of, for columns defined through the translator
+    void ensureTextCollation();
     QList<OdbcCursor *> m_liveCursors;
 };

@@ -1,5 +1,7 @@
 #include "PostgresCalls.h"
 
+#include "SqlRefusal.h"
+#include "SqlServerDates.h"
 #include "SqliteCalls.h"
 
 #include <QHash>
@@ -14,7 +16,7 @@ const QSet<QString> &givingText()
 {
     static const QSet<QString> names = {u"LTRIM"_qs, u"RTRIM"_qs, u"TRIM"_qs, u"UPPER"_qs, u"LOWER"_qs,
                                         u"REPLACE"_qs, u"CHAR"_qs, u"NCHAR"_qs, u"SUBSTRING"_qs, u"LEFT"_qs,
-                                        u"RIGHT"_qs, u"REPLICATE"_qs, u"SPACE"_qs};
+                                        u"RIGHT"_qs, u"REPLICATE"_qs, u"SPACE"_qs, u"STUFF"_qs, u"REVERSE"_qs};
     return names;
 }
 
@@ -38,7 +40,8 @@ QString datePart(const QString &word)
         {u"ss"_qs, u"second"_qs},   {u"s"_qs, u"second"_qs},      {u"week"_qs, u"week"_qs},
         {u"wk"_qs, u"week"_qs},     {u"ww"_qs, u"week"_qs},       {u"quarter"_qs, u"quarter"_qs},
         {u"qq"_qs, u"quarter"_qs},  {u"dayofyear"_qs, u"doy"_qs}, {u"dy"_qs, u"doy"_qs},
-        {u"weekday"_qs, u"isodow"_qs}, {u"dw"_qs, u"isodow"_qs}};
+        {u"weekday"_qs, u"isodow"_qs}, {u"dw"_qs, u"isodow"_qs},   {u"millisecond"_qs, u"millisecond"_qs},
+        {u"ms"_qs, u"millisecond"_qs}};
     return parts.value(word.toLower());
 }
 
@@ -49,10 +52,25 @@ QString searchable(const QString &expression)
     return u"CAST("_qs + expression + u" AS text) COLLATE \"default\""_qs;
 }
 
-// A value SQL Server takes as a date: a text literal is read by the session's DateStyle (DMY).
+// A value SQL Server takes as a date: a text literal is read by the session's DateStyle (DMY);
+// digits past the microseconds are cut (SQL Server keeps seven, PostgreSQL would round to six and
+// cross into the next second); a number written is a count of days since 1900-01-01.
 QString asTimestamp(const QString &expression)
 {
-    return u"CAST("_qs + expression + u" AS timestamp)"_qs;
+    static const QRegularExpression number(u"^[+-]?\\d+(\\.\\d+)?$"_qs);
+    static const QRegularExpression longFraction(u"^('[^']*[.,]\\d{6})\\d+'$"_qs);
+    if (number.match(expression).hasMatch())
+        return u"(timestamp '1900-01-01' + ("_qs + expression + u") * interval '1 day')"_qs;
+    const QRegularExpressionMatch m = longFraction.match(expression);
+    return u"CAST("_qs + (m.hasMatch() ? m.captured(1) + u'\'' : expression) + u" AS timestamp)"_qs;
+}
+
+// CONVERT styles 0 and 100, "Jan  5 2024  1:39PM": day and hour padded with a blank.
+QString monthStyle(const QString &timestamp)
+{
+    return u"(to_char("_qs + timestamp + u", 'Mon') || ' ' || lpad(to_char("_qs + timestamp + u", 'FMDD'), 2) || ' ' || "
+           "to_char("_qs + timestamp + u", 'YYYY') || ' ' || lpad(to_char("_qs + timestamp + u", 'FMHH12'), 2) || ':' || "
+           "to_char("_qs + timestamp + u", 'MIAM'))"_qs;
 }
 
 Result dateAdd(const QString &part, const QString &amount, const QString &value)
@@ -81,10 +99,37 @@ Result dateDiff(const QString &part, const QString &from, const QString &to)
     if (part == u"week")
         return {u"((CAST(date_trunc('week', "_qs + b + u" + interval '1 day') AS date) - CAST(date_trunc('week', "_qs
                 + a + u" + interval '1 day') AS date)) / 7)"_qs};
+    if (part == u"millisecond")
+        return {u"CAST(floor(extract(epoch from "_qs + b + u") * 1000) - floor(extract(epoch from "_qs + a + u") * 1000) AS bigint)"_qs};
     const QString unit = part == u"hour" ? u"hour"_qs : part == u"minute" ? u"minute"_qs : u"second"_qs;
     const int seconds = unit == u"hour" ? 3600 : unit == u"minute" ? 60 : 1;
     return {u"CAST((extract(epoch from date_trunc('"_qs + unit + u"', "_qs + b + u")) - extract(epoch from date_trunc('"_qs
             + unit + u"', "_qs + a + u"))) / "_qs + QString::number(seconds) + u" AS bigint)"_qs};
+}
+
+// A failure raised where PostgreSQL has no error of its own: the text cannot be read as an
+// integer, and PostgreSQL's message quotes it. `value` keeps the expression from being folded to
+// a constant (and raised) when its branch is never taken.
+QString failure(const QString &message, const QString &value)
+{
+    return u"CAST('"_qs + message + u" ' || CAST("_qs + value + u" AS text) AS integer)"_qs;
+}
+
+// LEFT and RIGHT fail on a negative length (PostgreSQL would count from the other end).
+QString checkedLength(const QString &length, const QString &function)
+{
+    return u"(CASE WHEN ("_qs + length + u") < 0 THEN "_qs
+           + failure(u"Invalid length parameter passed to the "_qs + function + u" function:"_qs, length) + u" ELSE "_qs
+           + length + u" END)"_qs;
+}
+
+// CAST to an integer type truncates a fraction, as SQL Server does (PostgreSQL rounds); a quoted
+// text is cast as it stands, so that one with a fraction fails as on the server.
+QString integerCast(const QString &expression, const QString &type, bool isText)
+{
+    if (isText)
+        return u"CAST("_qs + expression + u" AS "_qs + type + u')';
+    return u"CAST(trunc(CAST("_qs + expression + u" AS numeric)) AS "_qs + type + u')';
 }
 
 } // namespace
@@ -135,8 +180,9 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
                                             u"ntext"_qs, u"sysname"_qs};
     if (textTypes.contains(name)) {
         // A style formats a date; PostgreSQL's to_char gives the same text. Without one, a plain cast.
-        QString text = pattern.isEmpty() ? u"CAST("_qs + expression + u" AS text)"_qs
-                                         : u"to_char("_qs + asTimestamp(expression) + u", '"_qs + pattern + u"')"_qs;
+        QString text = pattern.isEmpty()                         ? u"CAST("_qs + expression + u" AS text)"_qs
+                       : styleNumber == 0 || styleNumber == 100 ? monthStyle(asTimestamp(expression))
+                                                                : u"to_char("_qs + asTimestamp(expression) + u", '"_qs + pattern + u"')"_qs;
         if (SqliteCalls::hasLength(length))
             text = u"CAST("_qs + text + u" AS varchar("_qs + length + u"))"_qs;
         return {text, true};
@@ -157,10 +203,11 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
         const QString value = u"CAST("_qs + expression + u" AS bytea)"_qs;
         return {SqliteCalls::hasLength(length) ? u"substring("_qs + value + u" from 1 for "_qs + length + u')' : value};
     }
+    const bool textLiteral = expression.startsWith(u'\'') && expression.endsWith(u'\'');
     if (name == u"int" || name == u"integer" || name == u"smallint" || name == u"tinyint")
-        return {u"CAST("_qs + expression + u" AS integer)"_qs};
+        return {integerCast(expression, u"integer"_qs, textLiteral)};
     if (name == u"bigint")
-        return {u"CAST("_qs + expression + u" AS bigint)"_qs};
+        return {integerCast(expression, u"bigint"_qs, textLiteral)};
     if (name == u"bit")
         return {u"CAST("_qs + expression + u" AS smallint)"_qs};
     if (name == u"float" || name == u"real")
@@ -168,9 +215,9 @@ Result PostgresCalls::conversion(const QString &type, const QString &expression,
     if (name == u"money" || name == u"smallmoney")
         return {u"CAST("_qs + expression + u" AS numeric(19,4))"_qs};
     if (name == u"decimal" || name == u"numeric")
-        return {u"CAST("_qs + expression + u" AS numeric"_qs
-                + (length.isEmpty() ? QString() : u'(' + length + (scale.isEmpty() ? QString() : u',' + scale) + u')')
-                + u')'};
+        // Without a precision the server's decimal is decimal(18, 0); without a scale, scale 0.
+        return {u"CAST("_qs + expression + u" AS numeric("_qs + (length.isEmpty() ? u"18"_qs : length) + u','
+                + (scale.isEmpty() ? u"0"_qs : scale) + u"))"_qs};
     return {u"CAST("_qs + expression + u" AS "_qs + type.trimmed() + u')'};
 }
 
@@ -198,8 +245,40 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
     }
     if ((upper == u"GETDATE" || upper == u"SYSDATETIME") && count == 0)
         return {u"LOCALTIMESTAMP"_qs};
+    const QString number = SqliteCalls::precedenceNumber(upper, argumentNodes);
+    if (!number.isEmpty()) {
+        // A quoted text among numbers is read as a number when it is reached, as on the server.
+        for (qsizetype i = 0; i < count; ++i) {
+            if (SqliteCalls::isTextLiteral(argumentNodes[i]))
+                arguments[i].text = u"CAST(CAST("_qs + arg(i) + u" AS text) AS "_qs + (number == u"int" ? u"integer"_qs : u"numeric"_qs) + u')';
+        }
+        return {u"COALESCE("_qs + join(arguments) + u')'};
+    }
     if (upper == u"ISNULL" && count == 2)
         return {u"COALESCE("_qs + join(arguments) + u')', arguments[0].isText || arguments[1].isText};
+    if (upper == u"ROUND" && (count == 2 || count == 3)) {
+        // Half away from zero and negative lengths as numeric's round does; a third argument other
+        // than 0 truncates.
+        const QString value = u"CAST("_qs + arg(0) + u" AS numeric)"_qs;
+        const QString rounded = u"round("_qs + value + u", "_qs + arg(1) + u')';
+        const QString truncated = u"trunc("_qs + value + u", "_qs + arg(1) + u')';
+        if (count == 2 || arg(2) == u"0")
+            return {rounded};
+        bool written = false;
+        const double function = arg(2).toDouble(&written);
+        if (written)
+            return {function != 0 ? truncated : rounded};
+        return {u"(CASE WHEN ("_qs + arg(2) + u") <> 0 THEN "_qs + truncated + u" ELSE "_qs + rounded + u" END)"_qs};
+    }
+    if ((upper == u"LEFT" || upper == u"RIGHT") && count == 2)
+        return {name + between + u'(' + arg(0) + u", "_qs + checkedLength(arg(1), upper.toLower()) + close, true};
+    if (upper == u"STUFF" && count == 4) {
+        const QString text = u"CAST("_qs + arg(0) + u" AS text)"_qs;
+        return {u"(CASE WHEN ("_qs + arg(1) + u") < 1 OR ("_qs + arg(1) + u") > length("_qs + text + u") OR ("_qs + arg(2)
+                    + u") < 0 THEN NULL ELSE overlay("_qs + text + u" placing COALESCE("_qs + arg(3) + u", '') from "_qs
+                    + arg(1) + u" for "_qs + arg(2) + u") END)"_qs,
+                true};
+    }
     if ((upper == u"LEN" || upper == u"DATALENGTH") && count == 1) // LEN leaves trailing blanks out
         return {u"length("_qs + (upper == u"LEN" ? u"rtrim(CAST("_qs + arg(0) + u" AS text))"_qs : u"CAST("_qs + arg(0) + u" AS text)"_qs) + u')'};
     // CHARINDEX ignores letter case, as the server's collation does; lower() keeps positions.
@@ -209,6 +288,15 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
         const QString rest = u"strpos(lower(substr("_qs + searchable(arg(1)) + u", "_qs + arg(2) + u")), lower("_qs
                              + arg(0) + u"))"_qs;
         return {u"(CASE WHEN "_qs + rest + u" > 0 THEN "_qs + rest + u" + "_qs + arg(2) + u" - 1 ELSE 0 END)"_qs};
+    }
+    if (upper == u"ISDATE" && count == 1) {
+        // PostgreSQL cannot test a text for a date without failing; a text written in the statement
+        // is tested here, anything else refused.
+        const QString text = arg(0);
+        if (!(text.startsWith(u'\'') && text.endsWith(u'\'') && text.size() >= 2))
+            SqlRefusal::refuse(u"ISDATE de un valor que no está escrito en la instrucción"_qs);
+        const QString inner = text.mid(1, text.size() - 2).replace(u"''"_qs, u"'"_qs).trimmed();
+        return {!inner.isEmpty() && SqlServerDates::parse(inner).isValid() ? u"1"_qs : u"0"_qs};
     }
     if (upper == u"REPLICATE" && count == 2)
         return {u"repeat("_qs + join(arguments) + u')', true};
@@ -225,14 +313,29 @@ Result PostgresCalls::translate(const QString &name, const QString &between, con
                 return dateAdd(part, arg(1), arg(2));
             if (upper == u"DATEDIFF" && count == 3)
                 return dateDiff(part, arg(1), arg(2));
+            if (upper == u"DATEPART" && count == 2 && part == u"millisecond")
+                return {u"(CAST(floor(extract(milliseconds from "_qs + asTimestamp(arg(1)) + u")) AS integer) % 1000)"_qs};
             if (upper == u"DATEPART" && count == 2)
                 return {u"CAST(extract("_qs + part + u" from "_qs + asTimestamp(arg(1)) + u") AS integer)"_qs};
         }
     }
-    if (upper == u"REPLACE" && count == 3)
-        return {u"replace("_qs + searchable(arg(0)) + u", "_qs + arg(1) + u", "_qs + arg(2) + u')', true};
+    if (upper == u"REPLACE" && count == 3) {
+        // Found without regard to letter case, as the server's collation finds it: the searched text
+        // as a regular expression with its special characters escaped, the replacement's backslashes
+        // doubled.
+        const QString find = u"CAST("_qs + arg(1) + u" AS text)"_qs;
+        return {u"(CASE WHEN length("_qs + find + u") = 0 THEN CAST("_qs + arg(0) + u" AS text) ELSE regexp_replace("_qs
+                    + searchable(arg(0)) + u", regexp_replace("_qs + find
+                    + u", '([][(){}.*+?^$|\\\\])', '\\\\\\1', 'g'), replace(CAST("_qs + arg(2)
+                    + u" AS text), '\\', '\\\\'), 'gi') END)"_qs,
+                true};
+    }
     if (upper == u"ISNUMERIC" && count == 1)
-        return {u"(CASE WHEN "_qs + searchable(arg(0)) + u" ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN 1 ELSE 0 END)"_qs};
+        // As SqliteNumbers::isNumeric: sign and currency symbol, thousands separators, an exponent
+        // after a digit; a lone sign or symbol is money.
+        return {u"(CASE WHEN btrim("_qs + searchable(arg(0))
+                + u") <> '' AND "_qs + searchable(arg(0))
+                + u" ~ '^\\s*[+-]?\\s*[$£€¥¢]?\\s*[+-]?\\s*[0-9,]*(\\.[0-9]*)?((?<=[0-9])[eEdD][+-]?[0-9]+)?\\s*$' THEN 1 ELSE 0 END)"_qs};
 
     bool isText = givingText().contains(upper);
     if (upper == u"COALESCE") {

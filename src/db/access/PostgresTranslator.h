@@ -2,8 +2,8 @@
 
 #include "SqliteTranslator.h"
 
-// Translates one SQL Server statement into PostgreSQL's dialect, level by level like the SQLite
-// translator, whose shared steps (hints, "dbo.", TOP) and concatenation pass it uses.
+// Translates one SQL Server statement into PostgreSQL's dialect: PostgreSQL's parts of the
+// translator core (SqlLevelCore) that the SQLite translator uses too.
 //
 // Names: PostgreSQL folds unquoted names to lower case and the demo schema is created with
 // unquoted names, so [Name] and "Name" become "name" — except an alias after AS, whose case is

@@ -2,6 +2,7 @@
 
 #include "SqlBatchSplitter.h"
 #include "SqlConditional.h"
+#include "SqlRefusal.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ bool isSessionSwitch(const QList<SqlToken> &words)
 QList<SqlBatchStatement> SqlBatch::translate(const QString &sqlServerText, const Translator &translator)
 {
     QList<SqlBatchStatement> statements;
-    const QList<QList<SqlToken>> pieces = SqlBatchSplitter::split(SqlTokenizer::tokenize(sqlServerText));
+    const QList<SqlToken> tokens = SqlTokenizer::tokenize(sqlServerText);
+    SqlRefusal::checkNesting(tokens); // before anything works on the statements' levels
+    const QList<QList<SqlToken>> pieces = SqlBatchSplitter::split(tokens);
     for (const QList<SqlToken> &piece : pieces) {
         const QList<SqlToken> words = significant(piece);
         if (words.isEmpty() || isSessionSwitch(words))

@@ -2,6 +2,8 @@
 
 QString SqlNode::text() const
 {
+    if (isCaseBlock())
+        return token.text + text(children) + end.first().text;
     if (!isGroup())
         return token.text;
     return token.text + text(children) + (closed ? QStringLiteral(")") : QString());
@@ -26,17 +28,51 @@ QList<SqlNode> SqlNode::build(const QList<SqlToken> &tokens)
             openers.append(token);
             stack.append(QList<SqlNode>());
         } else if (token.type == SqlToken::CloseParen && !openers.isEmpty()) {
-            SqlNode group{openers.takeLast(), stack.takeLast(), true};
+            SqlNode group{openers.takeLast(), stack.takeLast(), true, {}};
             stack.last().append(group);
         } else {
-            stack.last().append(SqlNode{token, {}, true});
+            stack.last().append(SqlNode{token, {}, true, {}});
         }
     }
     while (!openers.isEmpty()) {
-        SqlNode group{openers.takeLast(), stack.takeLast(), false};
+        SqlNode group{openers.takeLast(), stack.takeLast(), false, {}};
         stack.last().append(group);
     }
     return stack.first();
+}
+
+void SqlNode::groupCases(QList<SqlNode> &nodes)
+{
+    bool any = false;
+    for (const SqlNode &node : std::as_const(nodes))
+        any = any || node.isWord("CASE");
+    if (!any)
+        return;
+    // The bottom entry is the level itself; each open CASE collects what follows it.
+    QList<QList<SqlNode>> stack(1);
+    QList<SqlNode> openers;
+    for (SqlNode &node : nodes) {
+        if (node.isWord("CASE")) {
+            openers.append(std::move(node));
+            stack.append(QList<SqlNode>());
+        } else if (node.isWord("END") && !openers.isEmpty()) {
+            SqlNode block = openers.takeLast();
+            block.children = stack.takeLast();
+            block.end.append(node.token);
+            stack.last().append(std::move(block));
+        } else {
+            stack.last().append(std::move(node));
+        }
+    }
+    // A CASE left without its END goes back as a plain word, followed by what it had collected:
+    // the level, then each open CASE and what follows it, in one pass.
+    QList<SqlNode> result = std::move(stack.first());
+    for (qsizetype k = 0; k < openers.size(); ++k) {
+        result.append(std::move(openers[k]));
+        for (SqlNode &node : stack[k + 1])
+            result.append(std::move(node));
+    }
+    nodes = std::move(result);
 }
 
 qsizetype SqlNode::nextSignificant(const QList<SqlNode> &nodes, qsizetype from)

@@ -80,7 +80,8 @@ QDateTime SqlServerDates::parse(const QString &text, int style)
 
 QString SqlServerDates::iso(const QDateTime &value)
 {
-    return value.toString(u"yyyy-MM-dd HH:mm:ss"_qs);
+    // Milliseconds only when there are some: the form the cursors store a date in.
+    return value.toString(value.time().msec() ? u"yyyy-MM-dd HH:mm:ss.zzz"_qs : u"yyyy-MM-dd HH:mm:ss"_qs);
 }
 
 QString SqlServerDates::format(const QDateTime &v, int style)

@@ -17,6 +17,7 @@ public:
     // Whether `text` starts like an ISO date ("2024-03-25..."): what a date column holds.
     static bool looksIso(const QString &text);
 
+    // "YYYY-MM-DD HH:MM:SS", with ".mmm" when the milliseconds are not zero.
     static QString iso(const QDateTime &value);
     // CONVERT(varchar, value, style); an unknown style gives the ISO text.
     static QString format(const QDateTime &value, int style);

@@ -13,13 +13,13 @@ const QHash<QString, QString> &renamed()
 {
     static const QHash<QString, QString> names = {
         {u"ISNULL"_qs, u"ifnull"_qs},   {u"LEN"_qs, u"len"_qs},
-        {u"CHARINDEX"_qs, u"charindex"_qs}, {u"SUBSTRING"_qs, u"substr"_qs},
+        {u"CHARINDEX"_qs, u"charindex"_qs}, {u"SUBSTRING"_qs, u"kv_substring"_qs},
         {u"LEFT"_qs, u"kv_left"_qs},    {u"RIGHT"_qs, u"kv_right"_qs},
         {u"GETDATE"_qs, u"getdate"_qs}, {u"YEAR"_qs, u"year"_qs},
         {u"MONTH"_qs, u"month"_qs},     {u"DAY"_qs, u"day"_qs},
         {u"ISDATE"_qs, u"isdate"_qs},   {u"ISNUMERIC"_qs, u"isnumeric"_qs},
         {u"REPLICATE"_qs, u"replicate"_qs}, {u"SPACE"_qs, u"space"_qs},
-        {u"NCHAR"_qs, u"char"_qs}};
+        {u"NCHAR"_qs, u"char"_qs},      {u"AVG"_qs, u"kv_avg"_qs}};
     return names;
 }
 
@@ -28,7 +28,7 @@ const QSet<QString> &givingText()
     static const QSet<QString> names = {u"LTRIM"_qs, u"RTRIM"_qs, u"TRIM"_qs, u"UPPER"_qs,
                                         u"LOWER"_qs, u"REPLACE"_qs, u"CHAR"_qs, u"NCHAR"_qs,
                                         u"SUBSTRING"_qs, u"LEFT"_qs, u"RIGHT"_qs,
-                                        u"REPLICATE"_qs, u"SPACE"_qs};
+                                        u"REPLICATE"_qs, u"SPACE"_qs, u"STUFF"_qs, u"REVERSE"_qs};
     return names;
 }
 
@@ -76,6 +76,43 @@ QString join(const QList<Result> &parts, const QString &separator)
 
 } // namespace
 
+namespace {
+
+const SqlNode *onlyNode(const QList<SqlNode> &argument)
+{
+    const qsizetype k = SqlNode::nextSignificant(argument, -1);
+    if (k < 0 || SqlNode::nextSignificant(argument, k) >= 0 || argument[k].isGroup() || argument[k].isCaseBlock())
+        return nullptr;
+    return &argument[k];
+}
+
+} // namespace
+
+bool SqliteCalls::isTextLiteral(const QList<SqlNode> &argument)
+{
+    const SqlNode *node = onlyNode(argument);
+    return node && node->token.type == SqlToken::Text;
+}
+
+QString SqliteCalls::precedenceNumber(const QString &upperName, const QList<QList<SqlNode>> &arguments)
+{
+    if (upperName != u"COALESCE" && upperName != u"ISNULL")
+        return {};
+    QString type;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const SqlNode *node = onlyNode(arguments[i]);
+        if (!node || node->token.type != SqlToken::Number || SqliteTranslator::binaryDigits(node->token))
+            continue;
+        const bool whole = !node->token.text.contains(u'.') && !node->token.text.contains(u'e', Qt::CaseInsensitive);
+        type = whole && type != u"decimal" ? u"int"_qs : u"decimal"_qs;
+        if (upperName == u"ISNULL" && i == 0)
+            return type; // ISNULL takes its first argument's type
+        if (upperName == u"ISNULL")
+            return {};
+    }
+    return type;
+}
+
 bool SqliteCalls::isBinaryType(const QString &lowerCaseName)
 {
     return lowerCaseName == u"varbinary" || lowerCaseName == u"binary" || lowerCaseName == u"image";
@@ -121,13 +158,13 @@ Result SqliteCalls::conversion(const QString &type, const QString &expression, c
         return {value};
     }
     if (integerTypes().contains(name))
-        return {u"CAST("_qs + expression + u" AS INTEGER)"_qs};
+        return {u"kv_int("_qs + expression + u')'};
     if (name == u"bit")
         return {u"(CAST("_qs + expression + u" AS INTEGER) <> 0)"_qs};
     if (realTypes().contains(name))
-        return {u"CAST("_qs + expression + u" AS REAL)"_qs};
+        return {u"kv_real("_qs + expression + u')'};
     if (name == u"decimal" || name == u"numeric") {
-        return {u"round(CAST("_qs + expression + u" AS REAL), "_qs
+        return {u"round(kv_real("_qs + expression + u"), "_qs
                 + (scale.isEmpty() ? u"0"_qs : scale) + u')'};
     }
     return {u"CAST("_qs + expression + u" AS "_qs + type.trimmed() + u')'};
@@ -167,6 +204,14 @@ Result SqliteCalls::translate(const QString &name, const QString &between, const
         }
     }
 
+    const QString number = precedenceNumber(upper, argumentNodes);
+    if (!number.isEmpty()) {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            if (isTextLiteral(argumentNodes[i]))
+                arguments[i].text = (number == u"int" ? u"kv_int("_qs : u"kv_real("_qs) + arguments[i].text.trimmed() + u')';
+        }
+        return {renamed().value(upper, name) + between + u'(' + join(arguments, u","_qs) + close, false};
+    }
     bool isText = givingText().contains(upper);
     if (upper == u"ISNULL" || upper == u"COALESCE") {
         for (const Result &argument : std::as_const(arguments))

@@ -15,6 +15,11 @@ public:
     // "varchar(10)", "datetime" ...), with an optional date style ("103").
     static SqliteTranslator::Result conversion(const QString &type, const QString &expression,
                                                const QString &style);
+    // COALESCE and ISNULL take the type of highest precedence among their arguments: with a number
+    // written among them, a quoted text argument must be a number ("int" when every number written
+    // is whole, "decimal" otherwise; "" when no number is written or the call is neither).
+    static QString precedenceNumber(const QString &upperName, const QList<QList<SqlNode>> &arguments);
+    static bool isTextLiteral(const QList<SqlNode> &argument);
     // varbinary, binary, image (lower case): the types whose values are bytes.
     static bool isBinaryType(const QString &lowerCaseName);
     // Whether a type's length as written ("10", "max", "") is a number of characters or bytes.

@@ -23,7 +23,7 @@ void wrap(QList<SqlItem> &items, qsizetype first, qsizetype last)
 }
 
 // Returns true when the expression gives a text.
-bool rewrite(QList<SqlItem> &items, const Expression &e)
+bool rewrite(QList<SqlItem> &items, const Expression &e, const QString &asInteger, const QString &asReal)
 {
     if (e.terms.isEmpty())
         return false;
@@ -38,6 +38,24 @@ bool rewrite(QList<SqlItem> &items, const Expression &e)
     if (!anyText)
         return false;
     if (allPlus) {
+        // 1 + '1': the number's type wins; the quoted texts become numbers.
+        bool number = false;
+        bool whole = true;
+        for (const Term &t : e.terms) {
+            const SqlItem &item = items[t.first];
+            if (t.primaries == 1 && !t.unary && item.isNumber) {
+                number = true;
+                whole = whole && !item.isName && !item.text.contains(u'.') && !item.text.contains(u'e', Qt::CaseInsensitive);
+            }
+        }
+        if (number) {
+            const QString convert = whole ? asInteger : asReal;
+            for (const Term &t : e.terms) {
+                if (t.isText && !convert.isEmpty())
+                    items[t.first].text = convert + u'(' + items[t.first].text.trimmed() + u')';
+            }
+            return false;
+        }
         // a + b + 'x': SQL Server joins all of it when the columns are texts, the usual case.
         for (qsizetype op : e.ops)
             items[op].text = QStringLiteral("||");
@@ -72,7 +90,7 @@ bool rewrite(QList<SqlItem> &items, const Expression &e)
 
 } // namespace
 
-bool SqliteConcatenation::apply(QList<SqlItem> &items)
+bool SqliteConcatenation::apply(QList<SqlItem> &items, const QString &asInteger, const QString &asReal)
 {
     QList<Expression> expressions(1);
     Term term;
@@ -142,7 +160,7 @@ bool SqliteConcatenation::apply(QList<SqlItem> &items)
         if (e.terms.isEmpty())
             continue;
         ++nonEmpty;
-        levelIsText = rewrite(items, e);
+        levelIsText = rewrite(items, e, asInteger, asReal);
     }
     return !boundary && nonEmpty == 1 && levelIsText;
 }

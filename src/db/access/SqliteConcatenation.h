@@ -16,6 +16,7 @@ struct SqlItem {
     bool isText = false; // a primary known to give a text (a quoted text, a text function ...)
     bool isLiteral = false; // a quoted text as written
     bool isName = false;    // a column's name (maybe qualified), which brings the column's collation
+    bool isNumber = false;  // a number as written, or a column declared with a number type
 };
 
 // SQL Server joins texts with "+", SQLite with "||". Without the column types at hand, a chain of
@@ -25,6 +26,9 @@ class SqliteConcatenation
 {
 public:
     // Rewrites the "+" of such chains in place. Returns true when the whole level is one
-    // expression that gives a text.
-    static bool apply(QList<SqlItem> &items);
+    // expression that gives a text. A chain of "+" that holds a number (a number written, a
+    // column known to be a number) adds, as SQL Server converts its texts to the number's type;
+    // `asInteger` / `asReal`, when given, are the functions that convert them (failing on a text
+    // that is no number).
+    static bool apply(QList<SqlItem> &items, const QString &asInteger = {}, const QString &asReal = {});
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlBatch.h"
+#include "SqlColumnTypes.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +14,11 @@ using Statement = SqlBatchStatement;
 
 // Splits a text that may hold several statements (separated by ";", "GO" lines or simply by
 // starting a new statement on a new line) and translates each one.
-QList<Statement> translateBatch(const QString &sqlServerText);
+// `types`, when given, are the connection's column types: quoted dates compared with or stored
+// into date columns are written in the stored form.
+QList<Statement> translateBatch(const QString &sqlServerText, const SqlColumnTypes *types = nullptr);
 
 // Translates one statement.
-QString translate(const QString &sqlServerStatement);
+QString translate(const QString &sqlServerStatement, const SqlColumnTypes *types = nullptr);
 
 } // namespace SqliteDialect

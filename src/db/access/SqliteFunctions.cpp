@@ -2,6 +2,8 @@
 
 #include "SpanishText.h"
 #include "SqlServerDates.h"
+#include "SqliteNumbers.h"
+#include "SqliteTexts.h"
 
 #include <sqlite3.h>
 
@@ -229,15 +231,6 @@ void isdate(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, !text.isEmpty() && SqlServerDates::parse(text).isValid());
 }
 
-void isnumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    const int type = sqlite3_value_type(argv[0]);
-    bool ok = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-    if (type == SQLITE_TEXT)
-        textOf(argv[0]).trimmed().toDouble(&ok);
-    sqlite3_result_int(ctx, ok);
-}
-
 // kv_convert_text(value, style): CONVERT(varchar, value, style). A date (an ISO text, as date
 // columns hold) is written in the style; anything else is converted to text as it stands.
 void convertText(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -299,9 +292,10 @@ void registerAll(sqlite3 *db)
     add(db, "month", 1, onePart<monthPart>);
     add(db, "day", 1, onePart<dayPart>);
     add(db, "isdate", 1, isdate);
-    add(db, "isnumeric", 1, isnumeric);
     add(db, "kv_convert_text", 2, convertText);
     add(db, "kv_convert_datetime", 2, convertDateTime);
+    SqliteNumbers::registerAll(db);
+    SqliteTexts::registerAll(db);
 }
 
 } // namespace SqliteFunctions

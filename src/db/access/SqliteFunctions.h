@@ -19,7 +19,8 @@ struct sqlite3;
 // dateadd(part, n, date), datediff(part, a, b), datepart(part, date), datename(part, date):
 //   part is a text ('day', 'dd', 'd', 'month', 'mm', 'year', 'hour', 'minute', ...); results are ISO
 //   texts or integers as SQL Server counts them (datediff counts boundaries crossed).
-// year(d), month(d), day(d), isdate(x), isnumeric(x).
+// year(d), month(d), day(d), isdate(x).
+// And those of SqliteNumbers and SqliteTexts.
 // kv_convert_text(value, style): CONVERT(varchar, value, style); an ISO date text is written in
 //   the style (103 dd/mm/yyyy, 108 hh:mi:ss, 112 yyyymmdd, 120 yyyy-mm-dd hh:mi:ss, 1-5, 10-12,
 //   20-23, 100-105, 110-112, 121, 126), other values come back as text unchanged.

@@ -1,6 +1,7 @@
 #include "SqliteProvider.h"
 
 #include "RowBufferCursor.h"
+#include "SqliteColumnTypes.h"
 #include "SqliteCursor.h"
 #include "SqliteCursorTypes.h"
 #include "SqliteDialect.h"
@@ -221,7 +222,8 @@ void SqliteProvider::beforeWrite()
 std::unique_ptr<ResultCursor> SqliteProvider::execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors)
 {
     recorded(errors, [&] { requireOpen(); });
-    const QList<SqliteDialect::Statement> batch = SqliteDialect::translateBatch(sql);
+    const SqliteColumnTypes types(m_db);
+    const QList<SqliteDialect::Statement> batch = SqliteDialect::translateBatch(sql, &types);
     std::unique_ptr<ResultCursor> result;
     QList<ProviderError> failures;
     for (int i = 0; i < batch.size(); ++i) {
@@ -308,7 +310,8 @@ qint64 SqliteProvider::executeWithParameters(const QString &sql, const QVariantL
     return recorded(errors, [&]() -> qint64 {
         requireOpen();
         StatementGuard guard;
-        const QByteArray utf8 = SqliteDialect::translate(sql).toUtf8();
+        const SqliteColumnTypes types(m_db);
+        const QByteArray utf8 = SqliteDialect::translate(sql, &types).toUtf8();
         int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &guard.st, nullptr);
         if (rc != SQLITE_OK)
             SqliteErrors::raise(m_db, rc);

@@ -2,6 +2,9 @@
 
 #include "SqliteCalls.h"
 #include "SqliteConcatenation.h"
+#include "SqlLevelCore.h"
+#include "SqliteDateTexts.h"
+#include "SqlRefusal.h"
 
 #include <QSet>
 
@@ -114,34 +117,71 @@ bool followsTable(const QList<SqlNode> &nodes, qsizetype i)
     return k != -2 && opensTable(k);
 }
 
-bool isText(const SqlNode &node)
+// SQLite's parts of the translator core.
+class SqliteParts : public SqlLevelParts
 {
-    return !node.isGroup() && node.token.type == SqlToken::Text;
-}
+public:
+    QString rowId() const override { return u"rowid"_qs; }
+    // SpanishText's comparison, registered by SqliteFunctions: case and trailing blanks ignored.
+    QString textCollation() const override { return u"NOCASE"_qs; }
 
-// CASE ... END gives a text when one of its results is a quoted text.
-bool caseGivesText(const QList<SqlNode> &inside)
-{
-    for (qsizetype i = 0; i < inside.size(); ++i) {
-        if (inside[i].isWord("THEN") || inside[i].isWord("ELSE")) {
-            const qsizetype k = SqlNode::nextSignificant(inside, i);
-            if (k >= 0 && isText(inside[k]))
-                return true;
-        }
+    QString name(const SqlToken &token, const QList<SqlItem> &items, bool joined) const override
+    {
+        const QString written = token.type == SqlToken::BracketName ? SqliteTranslator::bracketToQuoted(token.text) : token.text;
+        if (joined)
+            return written;
+        // [a][b] is a name and its alias; written "a""b" it would be one name.
+        const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'"');
+        return (afterQuote ? u" "_qs : QString()) + written;
     }
-    return false;
-}
 
-qsizetype matchingEnd(const QList<SqlNode> &nodes, qsizetype caseIndex)
-{
-    int depth = 0;
-    for (qsizetype i = caseIndex; i < nodes.size(); ++i) {
-        if (nodes[i].isWord("CASE"))
-            ++depth;
-        else if (nodes[i].isWord("END") && --depth == 0)
-            return i;
+    QString number(const QList<SqlNode> &nodes, qsizetype i) const override
+    {
+        // A binary literal becomes SQLite's blob; as a number SQLite reads it as written.
+        const SqlToken &token = nodes[i].token;
+        const auto digits = SqliteTranslator::binaryDigits(token);
+        return !digits || SqliteTranslator::usedAsNumber(nodes, i) ? token.text : u"X'"_qs + *digits + u'\'';
     }
-    return -1;
+
+    SqlItem text(const SqlToken &token, const QList<SqlItem> &items) const override
+    {
+        // N'x' loses its N. A blank keeps a text apart from one just before it (N'b' or a binary
+        // literal written X'..'), which it would otherwise join as a doubled quote ('a'N'b' is not 'a''b').
+        const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
+        return {SqlItem::Primary,
+                (afterQuote ? u" "_qs : QString()) + (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)), true,
+                true};
+    }
+
+    bool word(const QList<SqlNode> &nodes, qsizetype &i, QList<SqlItem> &items, const SqlLevelContext &) const override
+    {
+        if (!nodes[i].isWord("CURRENT_TIMESTAMP"))
+            return false;
+        items.append({SqlItem::Primary, u"getdate()"_qs});
+        return true;
+    }
+
+    SqlLevelResult call(const QString &name, const QString &between, const SqlNode &group) const override
+    {
+        return SqliteCalls::translate(name, between, group);
+    }
+
+    bool finish(QList<SqlItem> &items) const override
+    {
+        SqliteDateTexts::normaliseCompared(items);
+        SqliteDateTexts::markColumnTypes(items);
+        SqliteTranslator::collateComparedTexts(items);
+        SqliteTranslator::guardDivisors(items);
+        return SqliteConcatenation::apply(items, u"kv_int"_qs, u"kv_real"_qs);
+    }
+
+    void prepare(QList<SqlNode> &nodes) const override { SqliteDateTexts::normaliseInserted(nodes); }
+};
+
+const SqlLevelParts &parts()
+{
+    static const SqliteParts sqlite;
+    return sqlite;
 }
 
 } // namespace
@@ -192,6 +232,25 @@ void SqliteTranslator::collateComparedTexts(QList<SqlItem> &items)
     }
 }
 
+// SQLite gives NULL for a division by zero; SQL Server fails (8134). The divisor of "/" and "%"
+// goes through kv_nonzero, which fails the same way; a number written other than 0 needs none.
+void SqliteTranslator::guardDivisors(QList<SqlItem> &items)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].kind != SqlItem::ArithOp || (items[i].text != u"/" && items[i].text != u"%"))
+            continue;
+        qsizetype k = significantItem(items, i, 1);
+        while (k >= 0 && items[k].kind == SqlItem::ArithOp && (items[k].text == u"-" || items[k].text == u"+"))
+            k = significantItem(items, k, 1);
+        if (k < 0 || items[k].kind != SqlItem::Primary)
+            continue;
+        bool number = false;
+        const double written = items[k].text.toDouble(&number);
+        if (!number || written == 0)
+            items[k].text = u"kv_nonzero("_qs + items[k].text + u')';
+    }
+}
+
 qsizetype SqliteTranslator::significantItem(const QList<SqlItem> &items, qsizetype from, int step)
 {
     for (qsizetype i = from + step; i >= 0 && i < items.size(); i += step) {
@@ -226,9 +285,15 @@ bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
     return isOperator(previousSignificant(nodes, i)) || isOperator(SqlNode::nextSignificant(nodes, i));
 }
 
-QString SqliteTranslator::translate(const QList<SqlToken> &tokens)
+QString SqliteTranslator::translate(const QList<SqlToken> &tokens, const SqlColumnTypes *types)
 {
-    return level(SqlNode::build(tokens)).text;
+    const SqliteDateTexts::Scope statement(tokens, types);
+    return SqlLevelCore::translate(tokens, parts());
+}
+
+SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
+{
+    return SqlLevelCore::level(std::move(nodes), parts());
 }
 
 void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
@@ -257,7 +322,7 @@ void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
             && (nodes[from].isGroup() || (nodes[from].token.type != SqlToken::Comma
                                           && nodes[from].token.type != SqlToken::Semicolon
                                           && nodes[from].token.type != SqlToken::CloseParen))) {
-            nodes.insert(from, SqlNode{{SqlToken::Whitespace, QStringLiteral(" ")}, {}, true});
+            nodes.insert(from, SqlNode{{SqlToken::Whitespace, QStringLiteral(" ")}, {}, true, {}});
         }
         i = from - 1;
     }
@@ -280,7 +345,7 @@ void SqliteTranslator::removeOwnerPrefixes(QList<SqlNode> &nodes)
 // Removes "TOP n" (or "TOP (n)", "TOP 100 PERCENT") after the level's SELECT and returns the row
 // limit, empty when there is none. Forms without an SQLite equivalent (other percentages, WITH
 // TIES) are left alone, so that SQLite refuses them instead of returning other rows.
-QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
+QString SqliteTranslator::takeTop(QList<SqlNode> &nodes, const std::function<QString(const QList<SqlNode> &)> &translated)
 {
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isWord("SELECT"))
@@ -295,7 +360,7 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
             return {};
         QString limit;
         if (nodes[count].isGroup())
-            limit = level(nodes[count].children).text.trimmed();
+            limit = translated(nodes[count].children).trimmed();
         else if (nodes[count].token.type == SqlToken::Number)
             limit = nodes[count].token.text;
         else
@@ -312,6 +377,11 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
             if (ties >= 0 && nodes[ties].isWord("TIES"))
                 return {};
         }
+        // The row limit would end the whole union, where SQL Server limits the first part only.
+        for (const SqlNode &node : std::as_const(nodes)) {
+            if (node.isWord("UNION") || node.isWord("EXCEPT") || node.isWord("INTERSECT"))
+                SqlRefusal::refuse(u"TOP en una consulta unida con %1"_qs.arg(node.token.text.toUpper()));
+        }
         if (end + 1 < nodes.size() && !nodes[end + 1].isGroup()
             && nodes[end + 1].token.type == SqlToken::Whitespace) {
             ++end;
@@ -322,127 +392,58 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes)
     return {};
 }
 
-SqliteTranslator::Result SqliteTranslator::level(QList<SqlNode> nodes)
+void SqliteTranslator::moveSelectAliases(QList<SqlNode> &nodes)
 {
-    removeTableHints(nodes);
-    removeOwnerPrefixes(nodes);
-    const QString limit = takeTop(nodes);
-
-    QList<SqlItem> items;
-    bool joinNext = false; // the last primary ends with "." and takes the next name
+    static const char *const clauseWords[] = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT",
+                                              "INTERSECT", "INTO", "OPTION", "FOR", "SELECT"};
+    const auto endsList = [&](const SqlNode &node) {
+        if (!node.isGroup() && node.token.type == SqlToken::Semicolon)
+            return true;
+        for (const char *w : clauseWords) {
+            if (node.isWord(w))
+                return true;
+        }
+        return false;
+    };
+    const auto isAlias = [&](const SqlNode &node) {
+        if (node.isGroup())
+            return false;
+        const SqlToken::Type type = node.token.type;
+        if (type == SqlToken::BracketName || type == SqlToken::QuotedName || type == SqlToken::Text)
+            return true;
+        return type == SqlToken::Word && !node.token.text.startsWith(u'@') && !isKeyword(node.token.text.toUpper());
+    };
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const SqlNode &node = nodes[i];
-        if (node.isTrivia()) {
-            items.append({SqlItem::Trivia, node.token.text});
-            joinNext = false;
+        if (!nodes[i].isWord("SELECT"))
             continue;
-        }
-        if (node.isGroup()) {
-            const Result inner = level(node.children);
-            items.append({SqlItem::Primary, u'(' + inner.text + (node.closed ? u")"_qs : QString()),
-                          inner.isText});
-            joinNext = false;
-            continue;
-        }
-        const SqlToken &token = node.token;
-        const bool namePart = token.type == SqlToken::Word || token.type == SqlToken::BracketName
-                              || token.type == SqlToken::QuotedName || token.text == u'*';
-        if (joinNext && namePart) {
-            items.last().text += token.type == SqlToken::BracketName ? bracketToQuoted(token.text)
-                                                                     : token.text;
-            joinNext = false;
-            continue;
-        }
-        joinNext = false;
-        switch (token.type) {
-        case SqlToken::Dot:
-            if (!items.isEmpty() && items.last().kind == SqlItem::Primary) {
-                items.last().text += token.text;
-                joinNext = true;
-            } else {
-                items.append({SqlItem::Boundary, token.text});
+        qsizetype start = SqlNode::nextSignificant(nodes, i);
+        if (start >= 0 && (nodes[start].isWord("DISTINCT") || nodes[start].isWord("ALL")))
+            start = SqlNode::nextSignificant(nodes, start);
+        while (start >= 0 && !endsList(nodes[start])) {
+            qsizetype end = start;
+            while (end < nodes.size() && !endsList(nodes[end])
+                   && (nodes[end].isGroup() || nodes[end].token.type != SqlToken::Comma))
+                ++end;
+            const qsizetype equals = SqlNode::nextSignificant(nodes, start);
+            if (isAlias(nodes[start]) && equals >= 0 && equals < end && !nodes[equals].isGroup()
+                && nodes[equals].token.type == SqlToken::Operator && nodes[equals].token.text == u"=") {
+                qsizetype last = end - 1;
+                while (last > equals && nodes[last].isTrivia())
+                    --last;
+                const SqlNode alias = nodes[start];
+                nodes.insert(last + 1, {{SqlToken::Whitespace, u" "_qs}, {}, true, {}});
+                nodes.insert(last + 2, {{SqlToken::Word, u"AS"_qs}, {}, true, {}});
+                nodes.insert(last + 3, {{SqlToken::Whitespace, u" "_qs}, {}, true, {}});
+                nodes.insert(last + 4, alias);
+                qsizetype from = equals + 1;
+                while (from < last && nodes[from].isTrivia())
+                    ++from;
+                nodes.remove(start, from - start);
+                end += 4 - (from - start);
             }
-            break;
-        case SqlToken::Word: {
-            const QString upper = token.text.toUpper();
-            const qsizetype next = SqlNode::nextSignificant(nodes, i);
-            if (upper == u"CASE") {
-                const qsizetype end = matchingEnd(nodes, i);
-                if (end > 0) {
-                    const QList<SqlNode> inside = nodes.mid(i + 1, end - i - 1);
-                    items.append({SqlItem::Primary,
-                                  token.text + level(inside).text + nodes[end].token.text,
-                                  caseGivesText(inside)});
-                    i = end;
-                    break;
-                }
-            }
-            if (next >= 0 && nodes[next].isGroup()
-                && (!isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
-                const Result call = SqliteCalls::translate(token.text,
-                                                           SqlNode::text(nodes.mid(i + 1, next - i - 1)),
-                                                           nodes[next]);
-                items.append({SqlItem::Primary, call.text, call.isText});
-                i = next;
-            } else if (upper == u"CURRENT_TIMESTAMP") {
-                items.append({SqlItem::Primary, u"getdate()"_qs});
-            } else if (isKeyword(upper)) {
-                items.append({SqlItem::Boundary, token.text});
-            } else {
-                items.append({SqlItem::Primary, token.text, false, false, true}); // NULL, names, @variables
-            }
-            break;
-        }
-        case SqlToken::BracketName:
-        case SqlToken::QuotedName: {
-            // [a][b] is a name and its alias; written "a""b" it would be one name.
-            const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'"');
-            items.append({SqlItem::Primary,
-                          (afterQuote ? u" "_qs : QString())
-                              + (token.type == SqlToken::BracketName ? bracketToQuoted(token.text) : token.text),
-                          false, false, true});
-            break;
-        }
-        case SqlToken::Number:
-            // A binary literal becomes SQLite's blob; as a number SQLite reads it as written.
-            items.append({SqlItem::Primary, !binaryDigits(token) || usedAsNumber(nodes, i)
-                                                ? token.text
-                                                : u"X'"_qs + *binaryDigits(token) + u'\''});
-            break;
-        case SqlToken::Text: {
-            // N'x' loses its N. A blank keeps a text apart from one just before it (N'b' or a
-            // binary literal written X'..'), which it would otherwise join as a doubled quote
-            // ('a'N'b' is not 'a''b').
-            const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
-            items.append({SqlItem::Primary,
-                          (afterQuote ? u" "_qs : QString()) + (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)),
-                          true, true});
-            break;
-        }
-        case SqlToken::Operator:
-            if (token.text.size() == 1 && QStringLiteral("+-*/%").contains(token.text))
-                items.append({SqlItem::ArithOp, token.text});
-            else
-                items.append({SqlItem::Boundary, token.text});
-            break;
-        default:
-            items.append({SqlItem::Boundary, token.text});
-            break;
+            if (end >= nodes.size() || endsList(nodes[end]))
+                break;
+            start = SqlNode::nextSignificant(nodes, end); // past the comma
         }
     }
-
-    collateComparedTexts(items);
-    Result result;
-    result.isText = SqliteConcatenation::apply(items);
-    qsizetype limitAfter = items.size() - 1;
-    while (limitAfter >= 0 && (items[limitAfter].kind == SqlItem::Trivia || items[limitAfter].text == u';'))
-        --limitAfter;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        result.text += items[i].text;
-        if (i == limitAfter && !limit.isEmpty())
-            result.text += u" LIMIT "_qs + limit;
-    }
-    if (limitAfter < 0 && !limit.isEmpty())
-        result.text += u" LIMIT "_qs + limit;
-    return result;
 }

@@ -1,5 +1,7 @@
 #include "SqlTokenizer.h"
 #include "SqliteDialect.h"
+#include "ProviderFailure.h"
+#include "SqlRefusal.h"
 
 #include <QTest>
 
@@ -15,6 +17,13 @@ private slots:
     void translate();
     void translateBatch_data();
     void translateBatch();
+    void writesWithFromBindTheirTarget_data();
+    void writesWithFromBindTheirTarget();
+    void writesWithFromThatCannotBindAreRefused_data();
+    void writesWithFromThatCannotBindAreRefused();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
+    void nestingBelowTheBoundTranslates();
 };
 
 void TestSqliteDialect::tokenizerKeepsEveryByte_data()
@@ -115,7 +124,7 @@ void TestSqliteDialect::translate_data()
 
     // Functions
     QTest::newRow("renamed functions") << u"select isnull(a, 0), LEN(b), substring(c, 1, 2), ltrim(rtrim(d)), charindex('x', e, 2), getdate(), CURRENT_TIMESTAMP from t"_qs
-                                       << u"select ifnull(a, 0), len(b), substr(c, 1, 2), ltrim(rtrim(d)), charindex('x', e, 2), getdate(), getdate() from t"_qs;
+                                       << u"select ifnull(a, 0), len(b), kv_substring(c, 1, 2), ltrim(rtrim(d)), charindex('x', e, 2), getdate(), getdate() from t"_qs;
     QTest::newRow("left and right") << u"select left(a, 2), right(b,3) from t left join u on t.id = u.id"_qs
                                     << u"select kv_left(a, 2), kv_right(b,3) from t left join u on t.id = u.id"_qs;
     QTest::newRow("date parts") << u"select dateadd(d, -1, getdate()), DATEDIFF(DAY, a, b), datediff(dd,a,b), datepart(weekday, a) from t"_qs
@@ -125,9 +134,9 @@ void TestSqliteDialect::translate_data()
     QTest::newRow("convert to dates") << u"select convert(datetime, '25/03/2024', 103), convert(smalldatetime, a), convert(date, b, 112)"_qs
                                       << u"select kv_convert_datetime('25/03/2024', 103), kv_convert_datetime(a, 0), substr(kv_convert_datetime(b, 112), 1, 10)"_qs;
     QTest::newRow("plain conversions") << u"select convert(int, a), convert(varchar, b), convert(varchar(max), c), convert(money, d), convert(decimal(12,2), e), convert(bit, f)"_qs
-                                       << u"select CAST(a AS INTEGER), CAST(b AS TEXT), CAST(c AS TEXT), CAST(d AS REAL), round(CAST(e AS REAL), 2), (CAST(f AS INTEGER) <> 0)"_qs;
+                                       << u"select kv_int(a), CAST(b AS TEXT), CAST(c AS TEXT), kv_real(d), round(kv_real(e), 2), (CAST(f AS INTEGER) <> 0)"_qs;
     QTest::newRow("cast") << u"select cast(a as datetime), CAST(b AS varchar(5)), cast(c as bigint), cast(d + 1 as float)"_qs
-                          << u"select kv_convert_datetime(a, 0), substr(CAST(b AS TEXT), 1, 5), CAST(c AS INTEGER), CAST(d + 1 AS REAL)"_qs;
+                          << u"select kv_convert_datetime(a, 0), substr(CAST(b AS TEXT), 1, 5), kv_int(c), kv_real(d + 1)"_qs;
     QTest::newRow("cast to bytes") << u"select cast(a as varbinary), convert(varbinary(4), b), cast(c as varbinary(max)), cast(d as image)"_qs
                                    << u"select CAST(a AS BLOB), substr(CAST(b AS BLOB), 1, 4), CAST(c AS BLOB), CAST(d AS BLOB)"_qs;
     QTest::newRow("a text right after a binary literal stays a text of its own")
@@ -235,6 +244,111 @@ void TestSqliteDialect::translateBatch()
         }
     }
     QCOMPARE(got, statements);
+}
+
+// The target of UPDATE/DELETE ... FROM is found in the FROM list as SQL Server finds it; the new
+// values are read in one pass before any row changes.
+void TestSqliteDialect::writesWithFromBindTheirTarget_data()
+{
+    QTest::addColumn<QString>("sqlServer");
+    QTest::addColumn<QString>("sqlite");
+    QTest::newRow("target named again with an alias")
+        << u"UPDATE t SET a = y.v FROM t x INNER JOIN u y ON y.id = x.id WHERE x.b = 2"_qs
+        << u"UPDATE t SET a = kv_new.kv_1 FROM (SELECT x.rowid AS kv_row, (y.v) AS kv_1 FROM t x INNER JOIN u y ON y.id = "
+           "x.id WHERE x.b = 2) AS kv_new WHERE t.rowid = kv_new.kv_row"_qs;
+    QTest::newRow("target as the alias, qualified set")
+        << u"UPDATE x SET x.a = x.a + 1, b = 'z' + y.w FROM dbo.t AS x JOIN u y ON y.id = x.id"_qs
+        << u"UPDATE t SET a = kv_new.kv_1, b = kv_new.kv_2 FROM (SELECT x.rowid AS kv_row, (x.a + 1) AS kv_1, ('z' || y.w) "
+           "AS kv_2 FROM t AS x JOIN u y ON y.id = x.id) AS kv_new WHERE t.rowid = kv_new.kv_row"_qs;
+    QTest::newRow("target absent from the from list joins it")
+        << u"UPDATE t SET a = u.v FROM u WHERE u.id = t.id"_qs
+        << u"UPDATE t SET a = kv_new.kv_1 FROM (SELECT t.rowid AS kv_row, (u.v) AS kv_1 FROM u, t WHERE u.id = t.id) AS "
+           "kv_new WHERE t.rowid = kv_new.kv_row"_qs;
+    QTest::newRow("self join: the reference without alias is the target")
+        << u"UPDATE t SET a = p.a FROM t JOIN t p ON p.id = t.parent"_qs
+        << u"UPDATE t SET a = kv_new.kv_1 FROM (SELECT t.rowid AS kv_row, (p.a) AS kv_1 FROM t JOIN t p ON p.id = "
+           "t.parent) AS kv_new WHERE t.rowid = kv_new.kv_row"_qs;
+    QTest::newRow("delete through an alias")
+        << u"DELETE t FROM t x WHERE x.a = 2"_qs
+        << u"DELETE FROM t WHERE rowid IN (SELECT x.rowid FROM t x WHERE x.a = 2)"_qs;
+    QTest::newRow("delete from, join")
+        << u"DELETE FROM t FROM t with(nolock) INNER JOIN u ON u.id = t.id WHERE u.v = 'x';"_qs
+        << u"DELETE FROM t WHERE rowid IN (SELECT t.rowid FROM t INNER JOIN u ON u.id = t.id WHERE u.v = 'x')"_qs;
+    QTest::newRow("delete without from") << u"DELETE t WHERE a = 1"_qs << u"DELETE FROM t WHERE a = 1"_qs;
+    // Found by the fuzzer: what stood between the target and the FROM was dropped.
+    QTest::newRow("anything between target and from is left to the engine")
+        << u"DELETE t 'x' FROM t x WHERE x.a = 'y'"_qs << u"DELETE t 'x' FROM t x WHERE x.a = 'y'"_qs;
+    QTest::newRow("qualified set without from") << u"UPDATE t SET t.a = 1 WHERE t.b = 2"_qs
+                                                << u"UPDATE t SET a = 1 WHERE t.b = 2"_qs;
+    QTest::newRow("a line comment swallows nothing")
+        << u"UPDATE t SET a = 1 -- one\nFROM t x WHERE x.b = 2"_qs
+        << u"UPDATE t SET a = kv_new.kv_1 FROM (SELECT x.rowid AS kv_row, (1) AS kv_1 FROM t x WHERE x.b = 2) AS kv_new "
+           "WHERE t.rowid = kv_new.kv_row"_qs;
+    QTest::newRow("plain writes untouched") << u"UPDATE t SET a = (SELECT b FROM u) WHERE c IN (SELECT d FROM v)"_qs
+                                            << u"UPDATE t SET a = (SELECT b FROM u) WHERE c IN (SELECT d FROM v)"_qs;
+}
+
+void TestSqliteDialect::writesWithFromBindTheirTarget()
+{
+    QFETCH(QString, sqlServer);
+    QFETCH(QString, sqlite);
+    QCOMPARE(SqliteDialect::translate(sqlServer), sqlite);
+}
+
+void TestSqliteDialect::writesWithFromThatCannotBindAreRefused_data()
+{
+    QTest::addColumn<QString>("sqlServer");
+    QTest::newRow("ambiguous target") << u"UPDATE t SET a = 1 FROM t x JOIN t y ON x.id = y.id"_qs;
+    QTest::newRow("derived table") << u"UPDATE d SET a = 1 FROM (SELECT * FROM t) d"_qs;
+    QTest::newRow("apply") << u"DELETE t FROM t CROSS APPLY (SELECT 1 AS k) z"_qs;
+    QTest::newRow("variable in set") << u"UPDATE t SET @v = a FROM t x"_qs;
+    QTest::newRow("compound assignment") << u"UPDATE t SET a += 1 FROM t x"_qs;
+}
+
+void TestSqliteDialect::writesWithFromThatCannotBindAreRefused()
+{
+    QFETCH(QString, sqlServer);
+    try {
+        SqliteDialect::translate(sqlServer);
+        QFAIL("translated");
+    } catch (const ProviderFailure &f) {
+        QCOMPARE(f.error().nativeError, 102);
+    }
+}
+
+// Deep statements fail with SQL Server's "nested too deeply" (191), never with a crash.
+void TestSqliteDialect::deepNestingIsRefused_data()
+{
+    QTest::addColumn<QString>("sqlServer");
+    QTest::newRow("10,000 parentheses") << u"SELECT "_qs + QString(10000, u'(') + u'1' + QString(10000, u')');
+    QTest::newRow("isnull") << u"SELECT "_qs + u"ISNULL("_qs.repeated(5000) + u"a"_qs + u", 0)"_qs.repeated(5000);
+    QTest::newRow("case when") << u"SELECT "_qs + u"CASE WHEN a = 1 THEN "_qs.repeated(4000) + u"1"_qs + u" END"_qs.repeated(4000);
+    QTest::newRow("unclosed") << u"SELECT "_qs + QString(300, u'(');
+    // A ")" without its "(" closes no CASE (found by the fuzzer: 774 open CASE once took seconds).
+    QTest::newRow("case without end after a stray parenthesis") << u"SELECT 1) "_qs + u"CASE WHEN a = 1 THEN "_qs.repeated(774);
+    QTest::newRow("in a batch with an if") << u"IF 1=1 DELETE FROM t WHERE a = "_qs + QString(300, u'(') + u'1' + QString(300, u')');
+}
+
+void TestSqliteDialect::deepNestingIsRefused()
+{
+    QFETCH(QString, sqlServer);
+    for (const bool batch : {false, true}) {
+        try {
+            batch ? (void)SqliteDialect::translateBatch(sqlServer) : (void)SqliteDialect::translate(sqlServer);
+            QFAIL("translated");
+        } catch (const ProviderFailure &f) {
+            QCOMPARE(f.error().nativeError, 191);
+        }
+    }
+}
+
+void TestSqliteDialect::nestingBelowTheBoundTranslates()
+{
+    const int depth = SqlRefusal::MaxNesting;
+    const QString parentheses = u"SELECT "_qs + QString(depth, u'(') + u'1' + QString(depth, u')');
+    QCOMPARE(SqliteDialect::translate(parentheses), parentheses);
+    const QString cases = u"SELECT "_qs + u"CASE WHEN a = 1 THEN "_qs.repeated(depth) + u"'x'"_qs + u" END"_qs.repeated(depth);
+    QCOMPARE(SqliteDialect::translate(cases), cases);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDialect)

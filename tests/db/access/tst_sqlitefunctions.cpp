@@ -189,7 +189,10 @@ void TestSqliteFunctions::getdateIsLocalNow()
     const QStringList got = rows(u"SELECT GETDATE()"_qs);
     const QDateTime after = QDateTime::currentDateTime();
     QCOMPARE(got.size(), 1);
-    const QDateTime now = QDateTime::fromString(got.first(), u"yyyy-MM-dd HH:mm:ss"_qs);
+    // Milliseconds as SQL Server's GETDATE has them, written only when not zero (the stored form).
+    QDateTime now = QDateTime::fromString(got.first(), u"yyyy-MM-dd HH:mm:ss.zzz"_qs);
+    if (!now.isValid())
+        now = QDateTime::fromString(got.first(), u"yyyy-MM-dd HH:mm:ss"_qs);
     QVERIFY2(now.isValid(), qPrintable(got.first()));
     QVERIFY(before <= now && now <= after);
 }

@@ -110,6 +110,17 @@ private slots:
         QCOMPARE(count(QStringLiteral("Codigo IN ('B1', 'B3')")), 2);
     }
 
+    // 10,000 nested parentheses once overflowed the stack in the translation (kvsql -i crashed).
+    void deepStatementIsRefusedNotACrash()
+    {
+        const QString deep = u"SELECT "_qs + QString(10000, u'(') + u'1' + QString(10000, u')');
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { m_cnn->execute(deep); }), Ado::DB_E_ERRORSINCOMMAND);
+        QCOMPARE(m_cnn->errors().count(), 1);
+        QCOMPARE(m_cnn->errors().first().nativeError, 191);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { m_cnn->execute(u"UPDATE MA_ITEM SET Codigo = 'x' WHERE "_qs + deep.mid(7) + u" = 1"_qs); }),
+                 Ado::DB_E_ERRORSINCOMMAND);
+    }
+
     void rowsAffectedAddUpOverABatch()
     {
         qint64 affected = -1;
