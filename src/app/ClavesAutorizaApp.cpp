@@ -14,6 +14,7 @@
 #include "frmMa_Quentis.h"
 #include "SessionEnd.h"
 #include "Session.h"
+#include "Settings.h"
 #include "Startup.h"
 
 ClavesAutorizaApp::ClavesAutorizaApp(Operator &op, ProcessTerminator terminator, ProviderFactory factory)
@@ -52,7 +53,7 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
     m_startup->IniciarAplicacion(false, Comando, connString, 3);
     m_window->formLoad();
     // The notice of new requests: period in seconds from the setting (default 15, 0 off).
-    m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, NewRequestWatcher::SettingKey)));
+    m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, Settings::SegundosAvisoSolicitudes.key)));
     return *m_window;
 }
 
