@@ -23,6 +23,7 @@
 #include "frmMa_Quentis.h"
 #include "SessionEnd.h"
 #include "Session.h"
+#include "Settings.h"
 #include "Startup.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
     }
     m_window->formLoad();
     // The notice of new requests: period in seconds from the setting (default 15, 0 off).
-    m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, NewRequestWatcher::SettingKey)));
+    m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, Settings::SegundosAvisoSolicitudes.key)));
     return *m_window;
 }
 

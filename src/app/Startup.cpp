@@ -7,6 +7,7 @@
 #include "Dll_Display.h"
 #include "ScriptRunner.h"
 #include "Session.h"
+#include "Settings.h"
 #include "StepRunner.h"
 #include "TkAppHost.h"
 #include "TkFunctions.h"
@@ -45,19 +46,20 @@ QString Startup::commandLineFromIni() const
     const QString section = TkSystem::ComputerName().toUpper() + QLatin1Char('|') + TkSystem::LoginName().toUpper() +
                             QStringLiteral("BaseDeDatos");
     const QString file = QStringLiteral("DE000re.INI");
-    auto read = [&](const char *key, const QString &def) {
-        return TkFunctions::RemoveChars(ini.ReadIniValue(file, section, QLatin1String(key), def), QStringLiteral("|"));
+    auto read = [&](const Settings::Setting &setting) {
+        return TkFunctions::RemoveChars(ini.ReadIniValue(file, section, setting.key, setting.defaultValue),
+                                        QStringLiteral("|"));
     };
-    const QString servidor = read("Servidor", {});
-    const QString dbName = read("DbName", {});
-    const QString usuario = TkFunctions::RemoveChars(
-        TkFunctions::DecodeText(ini.ReadIniValue(file, section, QStringLiteral("Usuario"),
-                                                 TkFunctions::EncodeText(QStringLiteral("Korvane")))),
-        QStringLiteral("|"));
-    const QString password = TkFunctions::RemoveChars(
-        TkFunctions::DecodeText(ini.ReadIniValue(file, section, QStringLiteral("UserPassWord"),
-                                                 TkFunctions::EncodeText(QStringLiteral("pampero")))),
-        QStringLiteral("|"));
+    auto readEncoded = [&](const Settings::Setting &setting) {
+        return TkFunctions::RemoveChars(
+            TkFunctions::DecodeText(
+                ini.ReadIniValue(file, section, setting.key, TkFunctions::EncodeText(setting.defaultValue))),
+            QStringLiteral("|"));
+    };
+    const QString servidor = read(Settings::IniServidor);
+    const QString dbName = read(Settings::IniDbName);
+    const QString usuario = readEncoded(Settings::IniUsuario);
+    const QString password = readEncoded(Settings::IniUserPassWord);
     return CommandLine::build(servidor, dbName, usuario, password);
 }
 
@@ -148,12 +150,12 @@ void Startup::ConectarEstadisticas()
     steps.run([&] { est.gCnn().setDefaultDatabase(QLatin1String(Estadisticas)); });
     steps.run([&] {
         QString aux;
-        s.gTimeOut = qint16(qRound(TkFunctions::TextToDouble(CfgKV(s, QStringLiteral("TimeOut"), aux))));
+        s.gTimeOut = qint16(qRound(TkFunctions::TextToDouble(CfgKV(s, Settings::TimeOut.key, aux))));
         if (s.gTimeOut == 0)
-            GrabaCfgKV(s, QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+            GrabaCfgKV(s, Settings::TimeOut.key, 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
     });
     if (s.gTimeOut == 0)
-        s.gTimeOut = 90;
+        s.gTimeOut = qint16(Settings::TimeOut.defaultValue.toInt());
 }
 
 QString Startup::taskStatement(const QString &usuario, const QString &formulario)

@@ -1,5 +1,7 @@
 #include "StartupCheck.h"
 
+#include "Settings.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -8,7 +10,7 @@
 
 bool StartupCheck::requested()
 {
-    return !qEnvironmentVariableIsEmpty(Variable);
+    return !qEnvironmentVariableIsEmpty(qPrintable(Settings::CheckStartup.key));
 }
 
 void StartupCheck::closeWhenShown(QWidget &window, int rows)

@@ -21,7 +21,8 @@ bool FrmClavesAutoriza::CampoValida(QLineEdit *field)
     if (!isDate || field->text().isEmpty() || RequestQuery::parseDate(field->text()).isValid())
         return true;
     lHayError = true;
-    m_operator.messageBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), 16, QStringLiteral("Aviso al operador..."));
+    m_operator.messageBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), MsgBox::OkOnly | MsgBox::Critical,
+                          QStringLiteral("Aviso al operador..."));
     field->setFocus();
     return false;
 }

@@ -18,8 +18,8 @@ class NewRequestWatcher : public QObject
     Q_OBJECT
 
 public:
-    // The setting of TA_CONFIGURACION with the period in seconds; 0 turns the notice off.
-    static inline const QString SettingKey = QStringLiteral("SegundosAvisoSolicitudes");
+    // The period in seconds comes from the setting SegundosAvisoSolicitudes (Settings.h); 0 turns
+    // the notice off.
     static constexpr int DefaultSeconds = 15;
     static constexpr int MaxSeconds = 86400;
     // The period a value of the setting gives: a whole number of seconds (0 off, above a day a

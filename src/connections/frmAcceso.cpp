@@ -3,6 +3,7 @@
 
 #include "BasesReader.h"
 #include "BasesWriter.h"
+#include "DbRegistrationStore.h"
 #include "ErrorReport.h"
 #include "Session.h"
 #include "ShellHelpers.h"
@@ -38,7 +39,11 @@ QByteArray readBytes(const QString &path)
 } // namespace
 
 frmAcceso::frmAcceso(Session &session, ProcessTerminator terminator, QWidget *parent)
-    : QDialog(parent), m_session(session), m_terminator(std::move(terminator))
+    : QDialog(parent)
+    , m_session(session)
+    , m_terminator(std::move(terminator))
+    , m_ownRegistration(std::make_unique<DbRegistrationStore>(session))
+    , m_registration(m_ownRegistration.get())
 {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));

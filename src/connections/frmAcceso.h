@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QVariant>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -13,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class Failure;
+class RegistrationStore;
 class Session;
 
 // The login window ("Control de Acceso"): lists the connections registered in "BASES.TXT", fills
@@ -25,6 +27,10 @@ public:
     // `terminator` ends the program when the operator cancels (the real one never returns).
     frmAcceso(Session &session, ProcessTerminator terminator, QWidget *parent = nullptr);
     ~frmAcceso() override;
+
+    // Where the registration's database work goes; by default the session's shared database
+    // object. Tests put an in-memory one here.
+    void setRegistrationStore(RegistrationStore &store) { m_registration = &store; }
 
     // True once the operator accepted the window.
     bool Aceptar = false;
@@ -85,4 +91,6 @@ private:
     QString m_basesPath;
     ConexionRegistrada m_seleccion;
     bool m_inHint = false;
+    std::unique_ptr<RegistrationStore> m_ownRegistration;
+    RegistrationStore *m_registration = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "BasesWriter.h"
 #include "CommandLine.h"
 #include "DB_Dll.h"
+#include "RegistrationStore.h"
 #include "DesktopShortcut.h"
 #include "ErrorReport.h"
 #include "Operator.h"
@@ -54,7 +55,7 @@ void frmAcceso::registrarMessage(const Failure &failure)
 
 void frmAcceso::CmdRegistrar_Click()
 {
-    DB_Dll &db = m_session.gDB();
+    RegistrationStore &store = *m_registration;
     Operator &op = m_session.operatorSeam();
     bool resumeAtStep6 = false;
     auto policy = [&](const Failure &f) {
@@ -116,19 +117,14 @@ void frmAcceso::CmdRegistrar_Click()
         step(grabar);
     } else {
         step([&] {
-            if (db.gCnn().isOpen())
-                db.gCnn().close();
+            if (store.connectionOpen())
+                store.closeConnection();
         });
         step([&] {
-            db.gServidor = TxtServidor->text();
-            db.gUsuario = TxtUserId->text();
-            db.gUserPassWord = TxtUserPassword->text();
-            db.gDBName = TxtDbName->text();
+            store.login(TxtServidor->text(), TxtUserId->text(), TxtUserPassword->text(), TxtDbName->text());
         });
-        step([&] { db.OpenServerADODB(false, 3, QString(), true, true); });
         step([&] {
-            // The flag alone is not trusted: a failure without diagnostics can leave it set.
-            if (db.gOpenFlag && db.gCnn().isOpen())
+            if (store.loggedIn())
                 return grabar();
             op.messageBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
                               QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
@@ -151,7 +147,7 @@ void frmAcceso::CmdRegistrar_Click()
             toolTried = true;
             startDataSourceTool(TxtServidor->text(), TxtDbName->text());
         });
-        tail.run([&] { db.gCnn().close(); });
+        tail.run([&] { store.closeConnection(); });
         tail.run([&] { llenarlist(); });
         if (!resumeAtStep6)
             break;
@@ -175,26 +171,7 @@ bool frmAcceso::startDataSourceTool(const QString &servidor, const QString &dbNa
 bool frmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname, const QString &Usuario,
                                   const QString &Password, const QString &Proveedor)
 {
-    Connection &cnn = m_session.gDB().gCnn();
-    bool result = true;
-    StepRunner steps([&](const Failure &) {
-        result = false;
-        return StepOutcome::Next;
-    });
-    const QString cs = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") + QStringLiteral("Server=") +
-                       Servidor + QStringLiteral(";") + QStringLiteral("Database =") + Dbname + QStringLiteral(";") +
-                       QStringLiteral("UId=") + Usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + Password +
-                       QStringLiteral(";");
-    steps.run([&] {
-        if (cnn.isOpen())
-            cnn.close();
-    });
-    steps.run([&] { cnn.open(cs, QString(), QString(), -1); });
-    steps.run([&] {
-        if (cnn.isOpen())
-            cnn.close();
-    });
-    return result;
+    return m_registration->existeBaseDeDatos(Servidor, Dbname, Usuario, Password, Proveedor);
 }
 
 bool frmAcceso::EjecutarCmdRegDB(const QString &Archivo, QString &ErrDevuelto)

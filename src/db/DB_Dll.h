@@ -19,7 +19,7 @@ class TkFileDialog;
 // translates them itself, and a provider for another engine translates them further.
 //
 // Member functions are defined by concern: DbConnection.cpp (opening), DbStatements.cpp (SQL
-// values and names), DbTableQueries.cpp, DbScripts.cpp, DbOracle.cpp, DbSynonyms.cpp,
+// values and names), DbTableQueries.cpp, DbScripts.cpp, DbOracle.cpp (with the synonym rewrite),
 // DbSchema.cpp, DbErrors.cpp, DbRecordsets.cpp and DbRecovery.cpp.
 class DB_Dll
 {

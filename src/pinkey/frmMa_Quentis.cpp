@@ -1,6 +1,6 @@
 #include "frmMa_Quentis.h"
 
-#include "DB_Dll.h"
+#include "DbUserIdStore.h"
 #include "FSS_Status.h"
 #include "Operator.h"
 #include "PinKey.h"
@@ -27,9 +27,9 @@ constexpr qint16 OpcionAnimacion = 5;
 
 } // namespace
 
-frmMa_Quentis::frmMa_Quentis(DB_Dll &db, const QString &usuarioLogeado, Operator &op, QWidget *parent)
+frmMa_Quentis::frmMa_Quentis(UserIdStore &users, const QString &usuarioLogeado, Operator &op, QWidget *parent)
     : QDialog(parent)
-    , m_db(db)
+    , m_users(users)
     , m_operator(op)
     , m_usuarioLogeado(usuarioLogeado)
     , m_pausa([] { Esperar(PausaSegundos); })
@@ -37,6 +37,20 @@ frmMa_Quentis::frmMa_Quentis(DB_Dll &db, const QString &usuarioLogeado, Operator
     buildUi();
     Form_Load();
 }
+
+frmMa_Quentis::frmMa_Quentis(DB_Dll &db, const QString &usuarioLogeado, Operator &op, QWidget *parent)
+    : QDialog(parent)
+    , m_ownStore(std::make_unique<DbUserIdStore>(db))
+    , m_users(*m_ownStore)
+    , m_operator(op)
+    , m_usuarioLogeado(usuarioLogeado)
+    , m_pausa([] { Esperar(PausaSegundos); })
+{
+    buildUi();
+    Form_Load();
+}
+
+frmMa_Quentis::~frmMa_Quentis() = default;
 
 int frmMa_Quentis::Mostrar(DB_Dll &db, const QString &usuarioLogeado, Operator &op, QWidget *parent)
 {
@@ -117,9 +131,7 @@ void frmMa_Quentis::Form_Load()
     FSS_Status1->setOpcion(OpcionAnimacion);
     FSS_Status1->Inicializar();
     FSS_Status1->setGStop(true);
-    m_userId = m_db.DatosTabla(QStringLiteral("TA_USUARIOS"), m_usuarioLogeado, QStringLiteral("ID"),
-                               QStringLiteral("NOMBRE"), 8, QString(), true, false)
-                   .toString();
+    m_userId = m_users.userId(m_usuarioLogeado);
 }
 
 QString frmMa_Quentis::fieldText(const QString &dataField) const

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <memory>
 
 class DB_Dll;
 class FSS_Status;
@@ -11,6 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UserIdStore;
 
 // "Generador de Claves - PIN": the supervisor types the two PINs a sales station shows and reads
 // back, in the status control, the key to dictate to the station.
@@ -22,8 +24,11 @@ class frmMa_Quentis : public QDialog
     Q_OBJECT
 
 public:
-    // Reads the ID of usuarioLogeado in TA_USUARIOS through db (the window's load).
+    // Reads the ID of usuarioLogeado through users (the window's load).
+    frmMa_Quentis(UserIdStore &users, const QString &usuarioLogeado, Operator &op, QWidget *parent = nullptr);
+    // The same over the users of TA_USUARIOS on db's connection.
     frmMa_Quentis(DB_Dll &db, const QString &usuarioLogeado, Operator &op, QWidget *parent = nullptr);
+    ~frmMa_Quentis() override;
 
     // Opens a fresh window modally and releases it when it closes.
     static int Mostrar(DB_Dll &db, const QString &usuarioLogeado, Operator &op, QWidget *parent = nullptr);
@@ -51,7 +56,9 @@ private:
     // Takes the key off the screen.
     void borrarClave();
 
-    DB_Dll &m_db;
+    // Set only when the window made its own store over the database object.
+    std::unique_ptr<UserIdStore> m_ownStore;
+    UserIdStore &m_users;
     Operator &m_operator;
     QString m_usuarioLogeado;
     QString m_userId;

@@ -7,6 +7,11 @@
 // The settings the suite's library code consults, loaded once per process from TA_CONFIGURACION
 // by CargarConfiguracion. Each field is named as its key; a field whose read failed keeps the value
 // it had.
+//
+// Loaded for the suite's sake: of these fields this tool acts only on SS_CONFIDENCIALIDAD (the
+// loader hands it to the database object). The others are kept loaded, as the suite loads them,
+// for the suite's library code that consults them; nothing here reads them. Settings::all() marks
+// them suiteOnly. A setting this tool uses is read where it is used, not added here.
 struct Configuracion {
     bool MostrarStockenConsultas = false;
     QString TituloClientes;
@@ -15,7 +20,7 @@ struct Configuracion {
     bool EXIGECLAVECONSULTALIKEARTICULOS = false;
     bool UsaConsultaLike = false;
     QString CantidadDecimales;
-    bool SS_CONFIDENCIALIDAD = false;
+    bool SS_CONFIDENCIALIDAD = false; // acted on: the database object's confidential synonyms
     bool UsaMultilesMonedas = false;
     bool UsaFacturaProforma = false;
     bool USACCOSTO = false;

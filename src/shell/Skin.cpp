@@ -2,6 +2,7 @@
 
 #include "DB_Dll.h"
 #include "Session.h"
+#include "Settings.h"
 #include "StepRunner.h"
 #include "TextFile.h"
 #include "TkFunctions.h"
@@ -36,8 +37,8 @@ QString section(const QString &loginName, const QString &dbName)
 int styleNumber(Session &session)
 {
     const QString text = session.tkIniFile().ReadIniValue(
-        QString::fromLatin1(IniFile), section(TkSystem::LoginName(), session.gDB().gDBName),
-        QString::fromLatin1(Key), QString::fromLatin1(DefaultStyle));
+        QString::fromLatin1(IniFile), section(TkSystem::LoginName(), session.gDB().gDBName), Settings::Styles.key,
+        Settings::Styles.defaultValue);
     return int(TkFunctions::TextToLong(text));
 }
 

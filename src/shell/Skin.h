@@ -21,8 +21,6 @@ struct Entry {
 };
 
 inline constexpr const char *IniFile = "de000re.ini";
-inline constexpr const char *Key = "Styles";
-inline constexpr const char *DefaultStyle = "4";
 // The window property in which the skin's options are kept (the skin control's ApplyOptions).
 inline constexpr const char *ApplyOptionsProperty = "ApplyOptions";
 
