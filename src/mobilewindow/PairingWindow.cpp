@@ -52,7 +52,7 @@ PairingWindow::PairingWindow(PairingCodes &codes, DeviceRegistry &devices, std::
     LblCodigo = label("LblCodigo", this);
     LblVence = label("LblVence", this);
     LblHuella = label("LblHuella", this);
-    CmdNuevoCodigo = button("CmdNuevoCodigo", QStringLiteral("Nuevo Codigo"), this);
+    CmdNuevoCodigo = button("CmdNuevoCodigo", QStringLiteral("Nuevo Código"), this);
     LvwDispositivos = new QTreeView(this);
     LvwDispositivos->setObjectName(QStringLiteral("LvwDispositivos"));
     LvwDispositivos->setRootIsDecorated(false);
@@ -60,15 +60,15 @@ PairingWindow::PairingWindow(PairingCodes &codes, DeviceRegistry &devices, std::
     LvwDispositivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new QStandardItemModel(0, 5, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("Dispositivo"), QStringLiteral("Usuario"), QStringLiteral("Emparejado"),
-                                        QStringLiteral("Ultimo Uso"), QStringLiteral("Estado")});
+                                        QStringLiteral("Último Uso"), QStringLiteral("Estado")});
     LvwDispositivos->setModel(m_model);
     CmdRevocar = button("CmdRevocar", QStringLiteral("&Revocar"), this);
     auto *cerrar = button("CmdCerrar", QStringLiteral("Cerrar"), this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(LblQr, 0, 0, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Escanee el codigo con la camara del telefono, o abra el enlace y escriba "
-                                              "el codigo. Vale una sola vez, por dos minutos."), this), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Escanee el código con la cámara del teléfono, o abra el enlace y escriba "
+                                              "el código. Vale una sola vez, por dos minutos."), this), 0, 1);
     grid->addWidget(LblEnlace, 1, 1);
     grid->addWidget(LblCodigo, 2, 1);
     grid->addWidget(LblVence, 3, 1);
@@ -111,7 +111,7 @@ void PairingWindow::newCode()
     m_code = m_codes.create(m_usuario);
     if (m_code.isEmpty()) {
         LblQr->clear();
-        LblCodigo->setText(QStringLiteral("No se pudo crear el codigo en la base de datos."));
+        LblCodigo->setText(QStringLiteral("No se pudo crear el código en la base de datos."));
         m_clock.stop();
         return;
     }
@@ -119,7 +119,7 @@ void PairingWindow::newCode()
     const QString link = m_service->direccion + QStringLiteral("/emparejar#codigo=") + m_code;
     LblQr->setPixmap(QPixmap::fromImage(qrImage(link)));
     LblEnlace->setText(link);
-    LblCodigo->setText(QStringLiteral("Codigo: ") + m_code);
+    LblCodigo->setText(QStringLiteral("Código: ") + m_code);
     LblHuella->setText(m_service->huella.isEmpty()
                            ? QStringLiteral("Sin cifrado (HTTP): no lo use fuera de una prueba.")
                            : QStringLiteral("Huella del certificado (SHA-256): ") + m_service->huella);
@@ -133,7 +133,7 @@ void PairingWindow::tick()
     if (m_secondsLeft <= 0) {
         m_clock.stop();
         LblQr->clear();
-        LblVence->setText(QStringLiteral("El codigo vencio. Pida uno nuevo."));
+        LblVence->setText(QStringLiteral("El código venció. Pida uno nuevo."));
         loadDevices();
         return;
     }
@@ -172,7 +172,7 @@ void PairingWindow::revoke()
     if (item->data(Qt::UserRole + 2).toBool())
         return;
     const int answer = m_operator.messageBox(
-        QStringLiteral("Revocar el dispositivo \"%1\"? No podra ver ni responder solicitudes hasta emparejarlo de nuevo.")
+        QStringLiteral("¿Revocar el dispositivo \"%1\"? No podrá ver ni responder solicitudes hasta emparejarlo de nuevo.")
             .arg(item->text()),
         MsgBox::YesNo + MsgBox::Question, QCoreApplication::applicationName());
     if (answer != MsgBox::Yes)
