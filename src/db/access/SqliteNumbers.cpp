@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -98,9 +99,11 @@ struct Average {
     sqlite3_int64 fractions = 0; // values that were not integers
 };
 
-Average *averageOf(sqlite3_context *ctx, bool create)
+// SQLite's aggregate context is only 8-byte aligned and a long double needs 16, so the running
+// state is copied in and out of it rather than used in place.
+void *averageContext(sqlite3_context *ctx, bool create)
 {
-    return static_cast<Average *>(sqlite3_aggregate_context(ctx, create ? int(sizeof(Average)) : 0));
+    return sqlite3_aggregate_context(ctx, create ? int(sizeof(Average)) : 0);
 }
 
 void averageAdd(sqlite3_context *ctx, sqlite3_value *v, int sign)
@@ -108,13 +111,16 @@ void averageAdd(sqlite3_context *ctx, sqlite3_value *v, int sign)
     const int type = sqlite3_value_numeric_type(v);
     if (type == SQLITE_NULL)
         return;
-    Average *a = averageOf(ctx, true);
-    if (!a)
+    void *stored = averageContext(ctx, true);
+    if (!stored)
         return sqlite3_result_error_nomem(ctx);
-    a->sum += sign * (type == SQLITE_INTEGER ? (long double)sqlite3_value_int64(v) : (long double)sqlite3_value_double(v));
-    a->count += sign;
+    Average a;
+    std::memcpy(&a, stored, sizeof a);
+    a.sum += sign * (type == SQLITE_INTEGER ? (long double)sqlite3_value_int64(v) : (long double)sqlite3_value_double(v));
+    a.count += sign;
     if (type != SQLITE_INTEGER)
-        a->fractions += sign;
+        a.fractions += sign;
+    std::memcpy(stored, &a, sizeof a);
 }
 
 void averageStep(sqlite3_context *ctx, int, sqlite3_value **argv) { averageAdd(ctx, argv[0], 1); }
@@ -122,11 +128,15 @@ void averageInverse(sqlite3_context *ctx, int, sqlite3_value **argv) { averageAd
 
 void averageValue(sqlite3_context *ctx)
 {
-    const Average *a = averageOf(ctx, false);
-    if (!a || a->count == 0)
+    const void *stored = averageContext(ctx, false);
+    if (!stored)
         return sqlite3_result_null(ctx);
-    const long double mean = a->sum / a->count;
-    if (a->fractions == 0)
+    Average a;
+    std::memcpy(&a, stored, sizeof a);
+    if (a.count == 0)
+        return sqlite3_result_null(ctx);
+    const long double mean = a.sum / a.count;
+    if (a.fractions == 0)
         return sqlite3_result_int64(ctx, sqlite3_int64(std::trunc(mean)));
     sqlite3_result_double(ctx, double(mean));
 }
