@@ -4,18 +4,7 @@ int ServiceOperator::messageBox(const QString &text, int buttons, const QString 
 {
     if (m_log)
         m_log(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
-    switch (MsgBox::buttonSet(buttons)) {
-    case MsgBox::OkCancel:
-    case MsgBox::YesNoCancel:
-    case MsgBox::RetryCancel:
-        return MsgBox::Cancel;
-    case MsgBox::AbortRetryIgnore:
-        return MsgBox::Abort;
-    case MsgBox::YesNo:
-        return MsgBox::No;
-    default:
-        return MsgBox::Ok;
-    }
+    return MsgBox::leavingAnswer(buttons);
 }
 
 QString ServiceOperator::inputBox(const QString &prompt, const QString &title, const QString &)

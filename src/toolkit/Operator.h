@@ -21,6 +21,23 @@ enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 
 
 inline int buttonSet(int code) { return code & 0x0F; }
 inline int iconOf(int code) { return code & 0x70; }
+// The answer of an operator who gives up: Cancel, Abort or No where the box offers it, else Ok.
+// Scripted operators without a queued answer and unattended programs answer this.
+inline int leavingAnswer(int buttons)
+{
+    switch (buttonSet(buttons)) {
+    case OkCancel:
+    case YesNoCancel:
+    case RetryCancel:
+        return Cancel;
+    case AbortRetryIgnore:
+        return Abort;
+    case YesNo:
+        return No;
+    default:
+        return Ok;
+    }
+}
 } // namespace MsgBox
 
 // Every exchange with the person at the screen that waits for an answer goes through here,

@@ -9,27 +9,11 @@ QVariant ScriptedOperator::next()
     return m_answers.takeFirst();
 }
 
-int ScriptedOperator::leavingAnswer(int buttons)
-{
-    switch (MsgBox::buttonSet(buttons)) {
-    case MsgBox::OkCancel:
-    case MsgBox::YesNoCancel:
-    case MsgBox::RetryCancel:
-        return MsgBox::Cancel;
-    case MsgBox::AbortRetryIgnore:
-        return MsgBox::Abort;
-    case MsgBox::YesNo:
-        return MsgBox::No;
-    default:
-        return MsgBox::Ok;
-    }
-}
-
 int ScriptedOperator::messageBox(const QString &text, int buttons, const QString &title)
 {
     m_shown.append({QStringLiteral("message"), text, title, buttons});
     const QVariant answer = next();
-    return answer.isValid() ? answer.toInt() : leavingAnswer(buttons);
+    return answer.isValid() ? answer.toInt() : MsgBox::leavingAnswer(buttons);
 }
 
 QString ScriptedOperator::inputBox(const QString &prompt, const QString &title, const QString &)

@@ -45,7 +45,6 @@ public:
     QDate pickDate(const QDate &initial) override;
     QString chooseFile(const QString &title, const QString &filter) override;
 
-    static int leavingAnswer(int buttons);
 
 private:
     QVariant next();
