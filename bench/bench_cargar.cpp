@@ -29,7 +29,8 @@ namespace {
 
 constexpr int Requests = 200000;
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::unique_ptr<DB_Dll> db;
@@ -41,25 +42,27 @@ struct Fixture {
         qputenv("CLAVESAUTORIZA_DATA", QFile::encodeName(dir.path()));
         sqlite3 *raw = nullptr;
         sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("BENCH.db"))).constData(), &raw);
-        sqlite3_exec(raw,
-                     "PRAGMA journal_mode=WAL;"
-                     "CREATE TABLE MA_CLAVEPIN (ID INTEGER PRIMARY KEY AUTOINCREMENT, USUARIO varchar(30), "
-                     "FECHASOLICITUD datetime NOT NULL, HORASOLICITUD datetime, MOTIVO char(2) NOT NULL, "
-                     "MENSAJE_1 varchar(255), MENSAJE_2 varchar(255), AUTORIZADO int NOT NULL DEFAULT 0, "
-                     "CUENTA varchar(20), TC varchar(5), IdComprobante varchar(20), Hora datetime, Caja varchar(10));"
-                     "CREATE TABLE MA_CUENTAS (CODIGO varchar(20) PRIMARY KEY, DESCRIPCION varchar(60));",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            raw,
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE MA_CLAVEPIN (ID INTEGER PRIMARY KEY AUTOINCREMENT, USUARIO varchar(30), "
+            "FECHASOLICITUD datetime NOT NULL, HORASOLICITUD datetime, MOTIVO char(2) NOT NULL, "
+            "MENSAJE_1 varchar(255), MENSAJE_2 varchar(255), AUTORIZADO int NOT NULL DEFAULT 0, "
+            "CUENTA varchar(20), TC varchar(5), IdComprobante varchar(20), Hora datetime, Caja varchar(10));"
+            "CREATE TABLE MA_CUENTAS (CODIGO varchar(20) PRIMARY KEY, DESCRIPCION varchar(60));",
+            nullptr, nullptr, nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         for (int c = 0; c < 500; ++c) {
-            const QByteArray sql = "INSERT INTO MA_CUENTAS VALUES ('C" + QByteArray::number(c) + "', 'Cliente " +
-                                   QByteArray::number(c) + "')";
+            const QByteArray sql = "INSERT INTO MA_CUENTAS VALUES ('C" + QByteArray::number(c) +
+                                   "', 'Cliente " + QByteArray::number(c) + "')";
             sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
         }
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(raw,
-                           "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
-                           "AUTORIZADO, CUENTA, TC, IdComprobante, Hora) VALUES (?, ?, ?, ?, ?, 1, ?, 'FCA', ?, ?)",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            raw,
+            "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
+            "AUTORIZADO, CUENTA, TC, IdComprobante, Hora) VALUES (?, ?, ?, ?, ?, 1, ?, 'FCA', ?, ?)",
+            -1, &st, nullptr);
         const QDate first(2020, 1, 1);
         const char *motives[] = {"00", "01", "02", "10"};
         constexpr int Days = 1000;
@@ -68,7 +71,8 @@ struct Fixture {
             const QDateTime moment(first.addDays(day), QTime(8, 0).addSecs((i * 7) % 36000));
             const QByteArray at = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             const QByteArray dayText = moment.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-            const QByteArray answered = moment.addSecs(90).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            const QByteArray answered =
+                moment.addSecs(90).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             const QByteArray user = "CAJERO" + QByteArray::number(i % 40);
             const QByteArray message = "Factura " + QByteArray::number(i) + " bloqueada por el puesto";
             const QByteArray account = "C" + QByteArray::number(i % 500);
@@ -95,7 +99,10 @@ struct Fixture {
         db->OpenServerADODB(false, 3, QString(), false, false);
     }
 
-    static RequestFilter wide() { return {QStringLiteral("01/01/1900"), QStringLiteral("31/12/2999"), QString(), false}; }
+    static RequestFilter wide()
+    {
+        return {QStringLiteral("01/01/1900"), QStringLiteral("31/12/2999"), QString(), false};
+    }
 };
 
 Fixture &fixture(bool interleaved)
@@ -120,8 +127,9 @@ void resultSetRead(benchmark::State &state)
         QString sql = RequestQuery::listStatement(Fixture::wide());
         f.db->AbrirRecordset(sql, rs);
         const DbRequestStore::ListColumns c(rs);
-        const int columns[] = {c.id, c.autorizado, c.horaSolicitud, c.fechaSolicitud, c.motivo, c.tc,
-                               c.idComprobante, c.usuario, c.hora, c.cuenta, c.nombre};
+        const int columns[] = {c.id,     c.autorizado, c.horaSolicitud, c.fechaSolicitud,
+                               c.motivo, c.tc,         c.idComprobante, c.usuario,
+                               c.hora,   c.cuenta,     c.nombre};
         int rows = 0;
         while (!rs.eof()) {
             for (int i : columns)
@@ -219,7 +227,8 @@ void startupToList(benchmark::State &state)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
         make.setProcessEnvironment(env);
-        make.start(QStringLiteral("bash"), {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), demo.path()});
+        make.start(QStringLiteral("bash"),
+                   {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), demo.path()});
         made = make.waitForFinished(60000) && make.exitCode() == 0;
     }
     if (!made) {
@@ -231,7 +240,8 @@ void startupToList(benchmark::State &state)
     for (auto _ : state) {
         ScriptedOperator op;
         ClavesAutorizaApp app(op, [] { throw ApplicationTerminated{}; });
-        FrmClavesAutoriza &w = app.start(QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ;"));
+        FrmClavesAutoriza &w =
+            app.start(QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ;"));
         w.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(w.model()->rowCount());

@@ -26,7 +26,8 @@ QString statement(bool orderBy)
                    : QStringLiteral("select Descripcion, Codigo, Importe from MA_MUCHAS");
 }
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::unique_ptr<DB_Dll> db;
@@ -40,10 +41,13 @@ struct Fixture {
         file = dir.filePath(QStringLiteral("demo.db"));
         sqlite3 *s = nullptr;
         sqlite3_open(QFile::encodeName(file).constData(), &s);
-        sqlite3_exec(s, "CREATE TABLE MA_MUCHAS (Codigo VARCHAR(10), Descripcion VARCHAR(60), Importe NUMERIC(18,4));"
-                        "CREATE TABLE MA_FECHAS (Codigo VARCHAR(10), Alta datetime);"
-                        "CREATE TABLE MA_FECHAS_SUELTAS (Codigo VARCHAR(10), Alta datetime);"
-                        "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            s,
+            "CREATE TABLE MA_MUCHAS (Codigo VARCHAR(10), Descripcion VARCHAR(60), Importe NUMERIC(18,4));"
+            "CREATE TABLE MA_FECHAS (Codigo VARCHAR(10), Alta datetime);"
+            "CREATE TABLE MA_FECHAS_SUELTAS (Codigo VARCHAR(10), Alta datetime);"
+            "BEGIN",
+            nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(s, "INSERT INTO MA_MUCHAS VALUES (?, ?, ?)", -1, &st, nullptr);
         for (int i = 0; i < n; ++i) {
@@ -60,8 +64,9 @@ struct Fixture {
         // over twenty years.
         for (const char *table : {"MA_FECHAS", "MA_FECHAS_SUELTAS"}) {
             const bool scattered = table[9] == '_';
-            sqlite3_prepare_v2(s, QByteArray("INSERT INTO ") .append(table).append(" VALUES (?, ?)").constData(), -1, &st,
-                               nullptr);
+            sqlite3_prepare_v2(s,
+                               QByteArray("INSERT INTO ").append(table).append(" VALUES (?, ?)").constData(),
+                               -1, &st, nullptr);
             const QDate first(2005, 1, 1);
             for (int i = 0; i < 100000; ++i) {
                 const int day = scattered ? int((qint64(i) * 7919) % 7300) : i * 7300 / 100000;
@@ -283,7 +288,10 @@ void BM_TypeAheadFirst(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TypeAheadFirst)->ArgsProduct({{100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeAheadFirst)
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The same right after the load, before the window had any idle moment: the search builds what
 // it needs itself.
@@ -301,7 +309,10 @@ void BM_TypeAheadFirstNoIdle(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TypeAheadFirstNoIdle)->ArgsProduct({{100000, 1000000}, {1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeAheadFirstNoIdle)
+    ->ArgsProduct({{100000, 1000000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Later searches in a column.
 void BM_TypeAheadLater(benchmark::State &state)

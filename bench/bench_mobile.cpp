@@ -32,11 +32,15 @@ class PageClient
 public:
     PageClient(quint16 port, QByteArray cookie) : m_port(port), m_cookie(std::move(cookie)) {}
 
-    QByteArray get(const QByteArray &path) { return exchange("GET " + path + " HTTP/1.1\r\n" + headers() + "\r\n"); }
+    QByteArray get(const QByteArray &path)
+    {
+        return exchange("GET " + path + " HTTP/1.1\r\n" + headers() + "\r\n");
+    }
     QByteArray post(const QByteArray &path, const QByteArray &json)
     {
-        return exchange("POST " + path + " HTTP/1.1\r\n" + headers() + "Origin: https://127.0.0.1:" +
-                        QByteArray::number(m_port) + "\r\nContent-Type: application/json\r\nContent-Length: " +
+        return exchange("POST " + path + " HTTP/1.1\r\n" + headers() +
+                        "Origin: https://127.0.0.1:" + QByteArray::number(m_port) +
+                        "\r\nContent-Type: application/json\r\nContent-Length: " +
                         QByteArray::number(json.size()) + "\r\n\r\n" + json);
     }
     // Opens the event stream; returns once its headers arrived.
@@ -106,7 +110,8 @@ private:
 };
 
 // The demo database and kvmovil serving it with a given poll period.
-struct Service {
+struct Service
+{
     QTemporaryDir dir;
     QProcess process;
     quint16 port = 0;
@@ -121,23 +126,27 @@ struct Service {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
         make.setProcessEnvironment(env);
-        make.start(QStringLiteral("bash"), {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), dir.path()});
+        make.start(QStringLiteral("bash"),
+                   {QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo"), dir.path()});
         make.waitForFinished(120000);
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
         probe.close();
-        const QStringList common{QStringLiteral("--direccion"), QStringLiteral("127.0.0.1"), QStringLiteral("--puerto"),
-                                 QString::number(port)};
-        process.start(QStringLiteral(KVMOVIL_PATH), QStringList{Line, QStringLiteral("--escuchar"), QStringLiteral("127.0.0.1"),
-                                                                QStringLiteral("--periodo"), QString::number(periodMs)} + common);
+        const QStringList common{QStringLiteral("--direccion"), QStringLiteral("127.0.0.1"),
+                                 QStringLiteral("--puerto"), QString::number(port)};
+        process.start(QStringLiteral(KVMOVIL_PATH),
+                      QStringList{Line, QStringLiteral("--escuchar"), QStringLiteral("127.0.0.1"),
+                                  QStringLiteral("--periodo"), QString::number(periodMs)} +
+                          common);
         process.waitForReadyRead(30000);
         QProcess code;
         code.start(QStringLiteral(KVMOVIL_PATH), QStringList{Line, QStringLiteral("--codigo")} + common);
         code.waitForFinished(30000);
         const QByteArray codeText = code.readAllStandardOutput().split('\n').first().mid(7);
         PageClient pairing(port, {});
-        const QByteArray reply = pairing.post("/api/emparejar", "{\"codigo\":\"" + codeText + "\",\"nombre\":\"Banco\"}");
+        const QByteArray reply =
+            pairing.post("/api/emparejar", "{\"codigo\":\"" + codeText + "\",\"nombre\":\"Banco\"}");
         const qsizetype at = reply.indexOf("__Host-kvmovil=") + 15;
         cookie = reply.mid(at, reply.indexOf(';', at) - at);
         station = std::make_unique<Connection>();
@@ -151,10 +160,12 @@ struct Service {
     // A request as a station leaves it; its ID.
     qint32 insert()
     {
-        station->execute(QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
-                                        "AUTORIZADO) VALUES ('CAJERO1', CONVERT(DATETIME, '%1', 112), GETDATE(), '02', "
-                                        "'Banco', 0)")
-                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        station->execute(
+            QStringLiteral(
+                "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
+                "AUTORIZADO) VALUES ('CAJERO1', CONVERT(DATETIME, '%1', 112), GETDATE(), '02', "
+                "'Banco', 0)")
+                .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
         Recordset rs = station->execute(QStringLiteral("SELECT MAX(ID) FROM MA_CLAVEPIN"));
         return rs.value(0).toInt();
     }
@@ -209,7 +220,12 @@ void BM_InsertToPage(benchmark::State &state)
     }
     state.counters["worst_s"] = worst;
 }
-BENCHMARK(BM_InsertToPage)->Arg(1000)->Arg(250)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InsertToPage)
+    ->Arg(1000)
+    ->Arg(250)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_IdlePages(benchmark::State &state)
 {

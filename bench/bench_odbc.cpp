@@ -17,8 +17,9 @@ QString dsn()
 
 // The rows typed as the demo tables type them (varchar, numeric, timestamp), so that the
 // provider's block fetch is what is measured.
-const char *TypedQuery = "SELECT CAST(n AS int) AS ID, CAST('Artículo ' || n AS varchar(60)) AS DESCRIPCION, "
-                         "CAST(n * 1.25 AS numeric(19,4)) AS PRECIO, LOCALTIMESTAMP AS ALTA FROM generate_series(1, 100000) AS n";
+const char *TypedQuery =
+    "SELECT CAST(n AS int) AS ID, CAST('Artículo ' || n AS varchar(60)) AS DESCRIPCION, "
+    "CAST(n * 1.25 AS numeric(19,4)) AS PRECIO, LOCALTIMESTAMP AS ALTA FROM generate_series(1, 100000) AS n";
 
 bool openServer(benchmark::State &state, Connection &cnn)
 {
@@ -87,9 +88,10 @@ void BM_PsqlToDevNull(benchmark::State &state)
         state.SkipWithError("CLAVESAUTORIZA_PG_DSN is not set (scripts/pg-test-server)");
         return;
     }
-    const QString command = psql + QStringLiteral(" -d %1 -A -t -c \"%2\" > /dev/null")
-                                       .arg(qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", QStringLiteral("kvprueba")),
-                                            QString::fromUtf8(TypedQuery));
+    const QString command =
+        psql + QStringLiteral(" -d %1 -A -t -c \"%2\" > /dev/null")
+                   .arg(qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", QStringLiteral("kvprueba")),
+                        QString::fromUtf8(TypedQuery));
     for (auto _ : state) {
         if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) != 0)
             state.SkipWithError("psql failed");

@@ -18,7 +18,8 @@ namespace {
 constexpr int Requests = 50000;
 constexpr int Days = 100;
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::unique_ptr<DB_Dll> db;
@@ -34,7 +35,8 @@ struct Fixture {
         qputenv("CLAVESAUTORIZA_HOME", QFile::encodeName(dir.path()));
         sqlite3 *created = nullptr;
         sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &created);
-        sqlite3_exec(created, "PRAGMA user_version = 1", nullptr, nullptr, nullptr); // an empty file is no database
+        sqlite3_exec(created, "PRAGMA user_version = 1", nullptr, nullptr,
+                     nullptr); // an empty file is no database
         sqlite3_close(created);
         db = std::make_unique<DB_Dll>(op);
         db->gServidor = QStringLiteral("SQLITE");
@@ -49,17 +51,20 @@ struct Fixture {
         sqlite3_exec(s, schema.readAll().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(s,
-                           "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
-                           "AUTORIZADO) VALUES (?, ?, ?, '00', 'Ticket', ?)",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            s,
+            "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
+            "AUTORIZADO) VALUES (?, ?, ?, '00', 'Ticket', ?)",
+            -1, &st, nullptr);
         const QDate first = QDate::currentDate().addDays(1 - Days);
         for (int i = 0; i < Requests; ++i) {
             // Oldest first, as the stations insert them: today holds the last hundredth.
             const QDate day = first.addDays(qint64(i) * Days / Requests);
-            const QByteArray when = (day.toString(QStringLiteral("yyyy-MM-dd")) +
-                                     QStringLiteral(" %1:%2:00").arg(8 + i % 10, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')))
-                                        .toLatin1();
+            const QByteArray when =
+                (day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:00")
+                                                                  .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
+                                                                  .arg(i % 60, 2, 10, QLatin1Char('0')))
+                    .toLatin1();
             const QByteArray user = "CAJA" + QByteArray::number(i % 40);
             sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, when.constData(), -1, SQLITE_TRANSIENT);
@@ -106,11 +111,20 @@ void poll(benchmark::State &state, bool wholeRange, int arrived)
 }
 
 // The usual case: today's range, one request in ten still pending, nothing new.
-void BM_PollNothingNew(benchmark::State &state) { poll(state, false, 0); }
+void BM_PollNothingNew(benchmark::State &state)
+{
+    poll(state, false, 0);
+}
 // Ten requests arrived since the list was loaded.
-void BM_PollTenNew(benchmark::State &state) { poll(state, false, 10); }
+void BM_PollTenNew(benchmark::State &state)
+{
+    poll(state, false, 10);
+}
 // A range over all 50,000 requests; with range 1 every one of them is still pending.
-void BM_PollWholeRange(benchmark::State &state) { poll(state, true, 10); }
+void BM_PollWholeRange(benchmark::State &state)
+{
+    poll(state, true, 10);
+}
 
 } // namespace
 

@@ -12,9 +12,11 @@
 namespace {
 
 constexpr int Rows = 100000;
-const char *const Query = "SELECT CODIGO, DESCRIPCION, PRECIO, STOCK, FECHAALTA FROM MA_LOOKUP ORDER BY CODIGO";
+const char *const Query =
+    "SELECT CODIGO, DESCRIPCION, PRECIO, STOCK, FECHAALTA FROM MA_LOOKUP ORDER BY CODIGO";
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir dir;
     QString path;
 
@@ -35,7 +37,8 @@ struct Fixture {
         for (int i = 0; i < Rows; ++i) {
             const QByteArray code = QByteArray::number(7790000000000LL + i);
             const QByteArray description = "Artículo de prueba número " + QByteArray::number(i);
-            const QByteArray date = base.addSecs(i * 61LL).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            const QByteArray date =
+                base.addSecs(i * 61LL).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, description.constData(), int(description.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(st, 3, 100.0 + i % 997);
@@ -61,7 +64,8 @@ Fixture &fixture()
 void rawSqlite(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(fixture().path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(QFile::encodeName(fixture().path).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, Query, -1, &st, nullptr);
@@ -87,7 +91,8 @@ void rawSqlite(benchmark::State &state)
 void rawSqliteQt(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(fixture().path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(QFile::encodeName(fixture().path).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto text = [](sqlite3_stmt *st, int column) {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
                                  sqlite3_column_bytes(st, column));
@@ -116,7 +121,6 @@ void rawSqliteQt(benchmark::State &state)
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * Rows);
 }
-
 
 void recordset(benchmark::State &state)
 {

@@ -36,10 +36,11 @@ inline bool leftOpen(const QList<SqlToken> &tokens)
     int depth = 0;
     for (const SqlToken &t : tokens) {
         depth += t.type == SqlToken::OpenParen ? 1 : t.type == SqlToken::CloseParen && depth > 0 ? -1 : 0;
-        if ((t.type == SqlToken::Text && !closed(t, u'\'')) || (t.type == SqlToken::BracketName && !closed(t, u']'))
-            || (t.type == SqlToken::QuotedName && !closed(t, u'"'))
-            || (t.type == SqlToken::Comment && t.text.startsWith(u"/*")
-                && !(t.text.size() >= 4 && t.text.endsWith(u"*/"))))
+        if ((t.type == SqlToken::Text && !closed(t, u'\'')) ||
+            (t.type == SqlToken::BracketName && !closed(t, u']')) ||
+            (t.type == SqlToken::QuotedName && !closed(t, u'"')) ||
+            (t.type == SqlToken::Comment && t.text.startsWith(u"/*") &&
+             !(t.text.size() >= 4 && t.text.endsWith(u"*/"))))
             return true;
     }
     return depth > 0;
@@ -50,13 +51,38 @@ inline bool leftOpen(const QList<SqlToken> &tokens)
 // CONVERT is passed on as written, brackets included. Such statements are not looked at.
 inline bool dropsOnPurpose(const QList<SqlToken> &tokens)
 {
-    static const QSet<QString> words = {
-        u"WITH"_qs, u"NOLOCK"_qs, u"READUNCOMMITTED"_qs, u"UPDLOCK"_qs, u"ROWLOCK"_qs, u"HOLDLOCK"_qs,
-        u"READPAST"_qs, u"TABLOCK"_qs, u"TABLOCKX"_qs, u"PAGLOCK"_qs, u"XLOCK"_qs, u"SERIALIZABLE"_qs,
-        u"REPEATABLEREAD"_qs, u"READCOMMITTED"_qs, u"READCOMMITTEDLOCK"_qs, u"NOWAIT"_qs, u"INDEX"_qs,
-        u"FORCESEEK"_qs, u"FORCESCAN"_qs, u"NOEXPAND"_qs, u"KEEPIDENTITY"_qs, u"KEEPDEFAULTS"_qs,
-        u"IGNORE_CONSTRAINTS"_qs, u"IGNORE_TRIGGERS"_qs, u"SNAPSHOT"_qs, u"FASTFIRSTROW"_qs,
-        u"CONVERT"_qs, u"CAST"_qs, u"DATEADD"_qs, u"DATEDIFF"_qs, u"DATEPART"_qs, u"DATENAME"_qs};
+    static const QSet<QString> words = {u"WITH"_qs,
+                                        u"NOLOCK"_qs,
+                                        u"READUNCOMMITTED"_qs,
+                                        u"UPDLOCK"_qs,
+                                        u"ROWLOCK"_qs,
+                                        u"HOLDLOCK"_qs,
+                                        u"READPAST"_qs,
+                                        u"TABLOCK"_qs,
+                                        u"TABLOCKX"_qs,
+                                        u"PAGLOCK"_qs,
+                                        u"XLOCK"_qs,
+                                        u"SERIALIZABLE"_qs,
+                                        u"REPEATABLEREAD"_qs,
+                                        u"READCOMMITTED"_qs,
+                                        u"READCOMMITTEDLOCK"_qs,
+                                        u"NOWAIT"_qs,
+                                        u"INDEX"_qs,
+                                        u"FORCESEEK"_qs,
+                                        u"FORCESCAN"_qs,
+                                        u"NOEXPAND"_qs,
+                                        u"KEEPIDENTITY"_qs,
+                                        u"KEEPDEFAULTS"_qs,
+                                        u"IGNORE_CONSTRAINTS"_qs,
+                                        u"IGNORE_TRIGGERS"_qs,
+                                        u"SNAPSHOT"_qs,
+                                        u"FASTFIRSTROW"_qs,
+                                        u"CONVERT"_qs,
+                                        u"CAST"_qs,
+                                        u"DATEADD"_qs,
+                                        u"DATEDIFF"_qs,
+                                        u"DATEPART"_qs,
+                                        u"DATENAME"_qs};
     for (const SqlToken &t : tokens) {
         if (t.type == SqlToken::Word && words.contains(t.text.toUpper()))
             return true;
@@ -101,7 +127,8 @@ inline void checkTexts(const QList<SqlToken> &input, const QString &output, bool
         const QString inner = textOf(input[i]);
         if (rewritesPatterns && (inner.contains(u'[') || inner.endsWith(u" '"_qs)))
             continue;
-        if (input[i].type == SqlToken::Text && !(aliasesAsNames && (afterAs(input, i) || beforeEquals(input, i))))
+        if (input[i].type == SqlToken::Text &&
+            !(aliasesAsNames && (afterAs(input, i) || beforeEquals(input, i))))
             ++wanted[textOf(input[i])];
     }
     for (const SqlToken &t : SqlTokenizer::tokenize(output)) {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 // A broken property is reported as a crash, so libFuzzer keeps the input that shows it.
-#define FUZZ_CHECK(condition, what)                                                                   \
-    do {                                                                                              \
-        if (!(condition)) {                                                                           \
-            std::fprintf(stderr, "property broken: %s (%s:%d)\n", what, __FILE__, __LINE__);          \
-            std::abort();                                                                             \
-        }                                                                                             \
+#define FUZZ_CHECK(condition, what)                                                                          \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "property broken: %s (%s:%d)\n", what, __FILE__, __LINE__);                 \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (false)
 
 namespace FuzzSupport {

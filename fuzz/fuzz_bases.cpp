@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(read.size() <= input.size() + 1, "no more connections than bytes");
     for (const ConexionRegistrada &c : read) {
         for (const QString *v : {&c.Nombre, &c.Dbname, &c.Usuario, &c.Password, &c.Servidor})
-            FUZZ_CHECK(!v->contains(QLatin1Char('\r')) && !v->contains(QLatin1Char('\n')), "values are one line");
+            FUZZ_CHECK(!v->contains(QLatin1Char('\r')) && !v->contains(QLatin1Char('\n')),
+                       "values are one line");
     }
 
     // Connections made of the input's bytes, read as Windows-1252 text.

@@ -6,8 +6,8 @@
 
 namespace {
 
-const char *const Keys[] = {"@Server", "@DbName", "@Usuario", "@Password", "@UsuarioLogeado",
-                            "@Caja", "@Menu", "@ParametroAdicional"};
+const char *const Keys[] = {"@Server",         "@DbName", "@Usuario", "@Password",
+                            "@UsuarioLogeado", "@Caja",   "@Menu",    "@ParametroAdicional"};
 
 void checkValue(const QString &v)
 {

@@ -30,12 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype at = 0; at < input.size(); at += MascaraConsulta::RecordLength) {
         const QByteArray record = input.mid(at, MascaraConsulta::RecordLength);
         const MascaraConsulta m = MascaraConsulta::fromRecord(record);
-        FUZZ_CHECK(m.Titulo.size() == MascaraConsulta::TituloWidth && m.Filtro.size() == MascaraConsulta::FiltroWidth,
+        FUZZ_CHECK(m.Titulo.size() == MascaraConsulta::TituloWidth &&
+                       m.Filtro.size() == MascaraConsulta::FiltroWidth,
                    "fields keep their widths");
         const QByteArray again = m.toRecord();
         FUZZ_CHECK(again.size() == MascaraConsulta::RecordLength, "a record keeps its length");
         if (record.size() == MascaraConsulta::RecordLength)
-            FUZZ_CHECK(again.left(MascaraConsulta::RecordLength - 2) == record.left(MascaraConsulta::RecordLength - 2),
+            FUZZ_CHECK(again.left(MascaraConsulta::RecordLength - 2) ==
+                           record.left(MascaraConsulta::RecordLength - 2),
                        "a whole record is written back byte for byte");
         (void)m.tablaLimpia();
         (void)m.filtroLimpio();
@@ -56,10 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const MascaraConsulta &m : records) {
         const QByteArray r = m.toRecord();
         const MascaraConsulta back = MascaraConsulta::fromRecord(r);
-        FUZZ_CHECK(withoutTrailingBlanks(back.Titulo) == stored(m.Titulo, MascaraConsulta::TituloWidth), "Titulo");
-        FUZZ_CHECK(withoutTrailingBlanks(back.Tabla) == stored(m.Tabla, MascaraConsulta::TablaWidth), "Tabla");
-        FUZZ_CHECK(withoutTrailingBlanks(back.Campos) == stored(m.Campos, MascaraConsulta::CamposWidth), "Campos");
-        FUZZ_CHECK(withoutTrailingBlanks(back.Filtro) == stored(m.Filtro, MascaraConsulta::FiltroWidth), "Filtro");
+        FUZZ_CHECK(withoutTrailingBlanks(back.Titulo) == stored(m.Titulo, MascaraConsulta::TituloWidth),
+                   "Titulo");
+        FUZZ_CHECK(withoutTrailingBlanks(back.Tabla) == stored(m.Tabla, MascaraConsulta::TablaWidth),
+                   "Tabla");
+        FUZZ_CHECK(withoutTrailingBlanks(back.Campos) == stored(m.Campos, MascaraConsulta::CamposWidth),
+                   "Campos");
+        FUZZ_CHECK(withoutTrailingBlanks(back.Filtro) == stored(m.Filtro, MascaraConsulta::FiltroWidth),
+                   "Filtro");
         file += r;
     }
     file += input.left(MascaraConsulta::RecordLength - 1);
@@ -74,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const MascaraConsulta written = MascaraConsulta::fromRecord(m.toRecord());
         const auto found = LookupDefinitions::find(path, written.tablaLimpia());
         FUZZ_CHECK(found.has_value(), "a written table is found");
-        FUZZ_CHECK(found->tablaLimpia().compare(written.tablaLimpia(), Qt::CaseInsensitive) == 0, "the right table");
+        FUZZ_CHECK(found->tablaLimpia().compare(written.tablaLimpia(), Qt::CaseInsensitive) == 0,
+                   "the right table");
     }
     return 0;
 }

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QList<double>> otherBefore = ConsultasLen::read(folder, other);
 
     // A table name the file can hold: one line, no double quote.
-    if (table.contains(QLatin1Char('"')) || table.contains(QLatin1Char('\r')) || table.contains(QLatin1Char('\n')) ||
-        table.compare(other, Qt::CaseInsensitive) == 0)
+    if (table.contains(QLatin1Char('"')) || table.contains(QLatin1Char('\r')) ||
+        table.contains(QLatin1Char('\n')) || table.compare(other, Qt::CaseInsensitive) == 0)
         return 0;
     FUZZ_CHECK(ConsultasLen::save(folder, table, widths), "the file is written");
     const QList<QList<double>> after = ConsultasLen::read(folder, table);

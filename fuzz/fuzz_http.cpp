@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!whole.method.isEmpty() && whole.target.startsWith('/'), "a request line read whole");
         FUZZ_CHECK(whole.headers.size() <= HttpRequestParser::MaxHeaders, "headers within the limit");
         for (auto it = whole.headers.cbegin(); it != whole.headers.cend(); ++it)
-            FUZZ_CHECK(it.key() == it.key().toLower() && !it.value().contains('\n'), "header names lower case, values one line");
+            FUZZ_CHECK(it.key() == it.key().toLower() && !it.value().contains('\n'),
+                       "header names lower case, values one line");
         whole.cookie("__Host-kvmovil");
     }
     return 0;

@@ -23,11 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     f.close();
 
     const TkIniFile ini;
-    const QString v = ini.ReadIniValue(path, section, key, QStringLiteral("\x01" "default"));
+    const QString v = ini.ReadIniValue(path, section, key,
+                                       QStringLiteral("\x01"
+                                                      "default"));
     FUZZ_CHECK(!v.contains(QLatin1Char('\n')), "a value is one line");
     // The section written last is found unless the bytes before it hold one of the same name.
     if (!QString::fromLatin1(content).contains(QLatin1String("zzfuzz"), Qt::CaseInsensitive)) {
-        FUZZ_CHECK(ini.ReadIniValue(path, QStringLiteral("zzfuzz"), QStringLiteral("zzkey")) == QLatin1String("found"),
+        FUZZ_CHECK(ini.ReadIniValue(path, QStringLiteral("zzfuzz"), QStringLiteral("zzkey")) ==
+                       QLatin1String("found"),
                    "the last section is found");
     }
     return 0;

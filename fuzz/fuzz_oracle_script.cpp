@@ -6,7 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 4096)
         return 0;
-    const QString script = OracleScript::normalise(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString script =
+        OracleScript::normalise(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
     QString rest = script;
     int pieces = 0;
     while (const auto piece = OracleScript::next(rest)) {

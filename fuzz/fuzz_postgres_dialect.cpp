@@ -1,8 +1,8 @@
 // The PostgreSQL dialect: any text translates; quoted texts come out unchanged (but a column alias,
 // which PostgreSQL writes as a name) and bracketed names come out as names (folded to lower case).
 #include "DialectChecks.h"
-#include "ProviderFailure.h"
 #include "PostgresDialect.h"
+#include "ProviderFailure.h"
 
 using namespace DialectChecks;
 
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A refusal is an answer: too deep a nest (191) or a construct that cannot be faithful (102).
         FUZZ_CHECK(f.error().nativeError == 191 || f.error().nativeError == 102, "only clear refusals");
         // (An unclosed text or comment may close elsewhere once a statement is rewritten.)
-        FUZZ_CHECK(f.error().nativeError != 191 || tooDeep(tokens) || leftOpen(tokens), "191 only past the nesting bound");
+        FUZZ_CHECK(f.error().nativeError != 191 || tooDeep(tokens) || leftOpen(tokens),
+                   "191 only past the nesting bound");
         return 0;
     }
     (void)PostgresDialect::catalogName(sql);

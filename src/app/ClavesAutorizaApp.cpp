@@ -1,35 +1,36 @@
 #include "ClavesAutorizaApp.h"
 
-#include "Skin.h"
-#include "DB_Dll.h"
 #include "AnswerLog.h"
-#include "Operator.h"
+#include "ConfigStore.h"
+#include "DB_Dll.h"
 #include "DbRequestStore.h"
 #include "DeviceRegistry.h"
+#include "FrmAccesoRequest.h"
+#include "FrmClavesAutoriza.h"
+#include "Lib_ClsCons3.h"
 #include "LoggingRequestStore.h"
+#include "LookupSession.h"
+#include "MascaraConsulta.h"
+#include "MobileSchema.h"
+#include "NewRequestWatcher.h"
+#include "Operator.h"
 #include "PairingCodes.h"
 #include "PairingWindow.h"
 #include "ServiceAnnouncement.h"
-#include "MobileSchema.h"
-#include "TkSystem.h"
-#include "ConfigStore.h"
-#include "NewRequestWatcher.h"
-#include "ShellHelpers.h"
-#include "FrmAccesoRequest.h"
-#include "Lib_ClsCons3.h"
-#include "LookupSession.h"
-#include "MascaraConsulta.h"
-#include "FrmClavesAutoriza.h"
-#include "frmMa_Quentis.h"
-#include "SessionEnd.h"
 #include "Session.h"
+#include "SessionEnd.h"
 #include "Settings.h"
+#include "ShellHelpers.h"
+#include "Skin.h"
 #include "Startup.h"
+#include "TkSystem.h"
+#include "frmMa_Quentis.h"
 
 #include <QCoreApplication>
 
 ClavesAutorizaApp::ClavesAutorizaApp(Operator &op, ProcessTerminator terminator, ProviderFactory factory)
-    : m_operator(op), m_terminator(std::move(terminator)), m_session(std::make_unique<Session>(op, std::move(factory)))
+    : m_operator(op), m_terminator(std::move(terminator)),
+      m_session(std::make_unique<Session>(op, std::move(factory)))
 {
 }
 
@@ -58,19 +59,26 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
         return Answerer{s.gUsuarioLogeado, AnswerLog::windowOrigin(TkSystem::ComputerName(), s.gCaja)};
     });
     m_store->logFailure = [this](qint32, const QString &error) {
-        m_operator.messageBox(QStringLiteral("La respuesta se guardo, pero no quedo registrada en el historial de "
-                                             "respuestas:\r\n") + error,
-                              48, QCoreApplication::applicationName());
+        m_operator.messageBox(
+            QStringLiteral("La respuesta se guardo, pero no quedo registrada en el historial de "
+                           "respuestas:\r\n") +
+                error,
+            48, QCoreApplication::applicationName());
     };
     ClavesAutorizaHooks hooks;
     hooks.aplicarSkin = [&s](QWidget *w) { AplicarSkin(s, w); };
-    hooks.consultarTabla = [&s](const QString &table) { return LookupSession::engine(s).ConsultarTabla(table); };
+    hooks.consultarTabla = [&s](const QString &table) {
+        return LookupSession::engine(s).ConsultarTabla(table);
+    };
     hooks.terminarSesion = [this] { terminarSesion(); };
-    hooks.generarClave = [this, &s] { frmMa_Quentis::Mostrar(s.gDB(), s.gUsuarioLogeado, m_operator, m_window.get()); };
+    hooks.generarClave = [this, &s] {
+        frmMa_Quentis::Mostrar(s.gDB(), s.gUsuarioLogeado, m_operator, m_window.get());
+    };
     hooks.emparejarTelefono = [this, &s] {
         PairingCodes codes(s.gDB());
         DeviceRegistry devices(s.gDB());
-        PairingWindow w(codes, devices, ServiceAnnouncement::read(s.gDB()), s.gUsuarioLogeado, m_operator, m_window.get());
+        PairingWindow w(codes, devices, ServiceAnnouncement::read(s.gDB()), s.gUsuarioLogeado, m_operator,
+                        m_window.get());
         AplicarSkin(s, &w);
         w.Mostrar();
     };
@@ -94,7 +102,8 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
     }
     m_window->formLoad();
     // The notice of new requests: period in seconds from the setting (default 15, 0 off).
-    m_window->vigilarSolicitudes(NewRequestWatcher::periodFromSetting(Cfg(s, Settings::SegundosAvisoSolicitudes.key)));
+    m_window->vigilarSolicitudes(
+        NewRequestWatcher::periodFromSetting(Cfg(s, Settings::SegundosAvisoSolicitudes.key)));
     return *m_window;
 }
 

@@ -20,7 +20,8 @@ class FrmAccesoRequest;
 class ClavesAutorizaApp
 {
 public:
-    ClavesAutorizaApp(Operator &op, ProcessTerminator terminator, ProviderFactory factory = standardProviderFactory());
+    ClavesAutorizaApp(Operator &op, ProcessTerminator terminator,
+                      ProviderFactory factory = standardProviderFactory());
     ~ClavesAutorizaApp();
 
     // The window's load: the start-up (with Comando as the command line when given), then skin,

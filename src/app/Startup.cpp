@@ -43,8 +43,8 @@ QString Startup::processCommandLine()
 QString Startup::commandLineFromIni() const
 {
     TkIniFile &ini = m_session.tkIniFile();
-    const QString section = TkSystem::ComputerName().toUpper() + QLatin1Char('|') + TkSystem::LoginName().toUpper() +
-                            QStringLiteral("BaseDeDatos");
+    const QString section = TkSystem::ComputerName().toUpper() + QLatin1Char('|') +
+                            TkSystem::LoginName().toUpper() + QStringLiteral("BaseDeDatos");
     const QString file = QStringLiteral("DE000re.INI");
     auto read = [&](const Settings::Setting &setting) {
         return TkFunctions::RemoveChars(ini.ReadIniValue(file, section, setting.key, setting.defaultValue),
@@ -74,8 +74,8 @@ void Startup::IniciarAplicacion(bool UsarIni, const QString &Comando, QString &C
     steps.run([&] {
         Dll_Display &banner = s.waitBanner();
         banner.CartelInicio(QStringLiteral("Conectando Base de Datos"), false);
-        banner.CartelMostrar(cancelado, QVariant(QStringLiteral("Iniciando Aplicacion")), QVariant(s.executableName()),
-                             QVariant(QStringLiteral("Espere por favor")));
+        banner.CartelMostrar(cancelado, QVariant(QStringLiteral("Iniciando Aplicacion")),
+                             QVariant(s.executableName()), QVariant(QStringLiteral("Espere por favor")));
     });
     // The help file of the Windows stations has no counterpart here.
     steps.run([&] {
@@ -162,7 +162,8 @@ QString Startup::taskStatement(const QString &usuario, const QString &formulario
 {
     // The blank before the user's closing quote is the suite's own; SQL Server ignores trailing blanks.
     return QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
-           QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+           QStringLiteral(
+               " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + TkFunctions::EscapeQuotes(usuario) +
            QStringLiteral(" ') AND (TA_MENU.Proceso LIKE '%") + TkFunctions::EscapeQuotes(formulario) +
            QStringLiteral("%')");
@@ -198,10 +199,12 @@ void Startup::RegistrarIngreso(const QString &Formulario)
         b.AgregarCampo(QStringLiteral("Usuario"), usuario, QStringLiteral("'"), false);
         b.AgregarCampo(QStringLiteral("Formulario"), formulario, QStringLiteral("'"), false);
         b.AgregarCampo(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
-        b.AgregarCampo(QStringLiteral("Ingreso"), DatePatterns::format(s.now(), FormatoFecha() + QLatin1Char(' ') + FormatoHora()),
+        b.AgregarCampo(QStringLiteral("Ingreso"),
+                       DatePatterns::format(s.now(), FormatoFecha() + QLatin1Char(' ') + FormatoHora()),
                        QStringLiteral("'"), false);
         b.AgregarCampo(QStringLiteral("NombreUsuario"), s.gUsuarioLogeado, QStringLiteral("'"), false);
-        ArmarSentencia(b.gCamposValores, b.gSentencias, QStringLiteral("Control_Acceso"), false, QString(), false);
+        ArmarSentencia(b.gCamposValores, b.gSentencias, QStringLiteral("Control_Acceso"), false, QString(),
+                       false);
         bool hayError = false;
         qint32 nroError = 0;
         QString ejecutado, mensaje;
@@ -211,11 +214,12 @@ void Startup::RegistrarIngreso(const QString &Formulario)
     // first row of the table, as the suite once did, could close another session's row at exit.)
     steps.run([&] {
         Recordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso  with(nolock)  WHERE EGRESO IS NULL AND "
-                                         "Maquina = '%1' AND Usuario = '%2' AND Formulario = '%3'")
-                              .arg(TkFunctions::EscapeQuotes(maquina), TkFunctions::EscapeQuotes(usuario),
-                                   TkFunctions::EscapeQuotes(formulario)),
-                          rs);
+        db.AbrirRecordset(
+            QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso  with(nolock)  WHERE EGRESO IS NULL AND "
+                           "Maquina = '%1' AND Usuario = '%2' AND Formulario = '%3'")
+                .arg(TkFunctions::EscapeQuotes(maquina), TkFunctions::EscapeQuotes(usuario),
+                     TkFunctions::EscapeQuotes(formulario)),
+            rs);
         if (rs.isOpen() && !rs.eof())
             s.gIdAcceso = rs.value(0).toInt();
         db.CierraRecordset(rs);

@@ -29,8 +29,9 @@ constexpr int MaxReplyColumn = 8000;
 DbRequestStore::ListColumns::ListColumns(const Recordset &rs)
     : id(rs.fieldIndex(QStringLiteral("ID"))), autorizado(rs.fieldIndex(QStringLiteral("AUTORIZADO"))),
       horaSolicitud(rs.fieldIndex(QStringLiteral("HORASOLICITUD"))),
-      fechaSolicitud(rs.fieldIndex(QStringLiteral("FECHASOLICITUD"))), motivo(rs.fieldIndex(QStringLiteral("MOTIVO"))),
-      tc(rs.fieldIndex(QStringLiteral("TC"))), idComprobante(rs.fieldIndex(QStringLiteral("IdComprobante"))),
+      fechaSolicitud(rs.fieldIndex(QStringLiteral("FECHASOLICITUD"))),
+      motivo(rs.fieldIndex(QStringLiteral("MOTIVO"))), tc(rs.fieldIndex(QStringLiteral("TC"))),
+      idComprobante(rs.fieldIndex(QStringLiteral("IdComprobante"))),
       usuario(rs.fieldIndex(QStringLiteral("USUARIO"))), hora(rs.fieldIndex(QStringLiteral("Hora"))),
       cuenta(rs.fieldIndex(QStringLiteral("CUENTA"))), nombre(rs.fieldIndex(QStringLiteral("nombre")))
 {
@@ -163,8 +164,10 @@ bool DbRequestStore::holdsAnswer(qint32 id, int autorizado, const QString &respu
     bool holds = false;
     try {
         if (cn.isOpen()) {
-            Recordset rs = cn.execute(m_db.ORACLE_Dicc(m_db.SS_TSinonimos(RequestQuery::detailStatement(id))));
-            holds = rs.isOpen() && !rs.eof() && rs.value(QStringLiteral("AUTORIZADO")).toInt() == autorizado &&
+            Recordset rs =
+                cn.execute(m_db.ORACLE_Dicc(m_db.SS_TSinonimos(RequestQuery::detailStatement(id))));
+            holds = rs.isOpen() && !rs.eof() &&
+                    rs.value(QStringLiteral("AUTORIZADO")).toInt() == autorizado &&
                     text(rs, "MENSAJE_2") == respuesta;
             if (rs.isOpen())
                 rs.close();
@@ -189,7 +192,8 @@ std::optional<PendingSummary> DbRequestStore::pendingSummary(const RequestFilter
     std::optional<PendingSummary> summary;
     try {
         if (cn.isOpen()) {
-            const QString sql = m_db.ORACLE_Dicc(m_db.SS_TSinonimos(RequestQuery::summaryStatement(filter, sinceId)));
+            const QString sql =
+                m_db.ORACLE_Dicc(m_db.SS_TSinonimos(RequestQuery::summaryStatement(filter, sinceId)));
             Recordset rs = cn.execute(sql);
             PendingSummary s;
             if (rs.isOpen() && !rs.eof()) {

@@ -21,7 +21,8 @@ public:
     std::optional<PendingSummary> pendingSummary(const RequestFilter &filter, qint32 sinceId) override;
 
     // Positions of the list's columns in the list statement's result, found once per load.
-    struct ListColumns {
+    struct ListColumns
+    {
         ListColumns() = default;
         explicit ListColumns(const Recordset &rs);
         int id = -1, autorizado = -1, horaSolicitud = -1, fechaSolicitud = -1, motivo = -1, tc = -1,

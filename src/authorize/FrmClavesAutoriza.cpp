@@ -24,8 +24,10 @@
 #include <QTimer>
 #include <QTreeView>
 
-FrmClavesAutoriza::FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAutorizaHooks hooks, QWidget *parent)
-    : QWidget(parent), m_store(store), m_operator(op), m_hooks(std::move(hooks)), m_model(new RequestListModel(this))
+FrmClavesAutoriza::FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAutorizaHooks hooks,
+                                     QWidget *parent)
+    : QWidget(parent), m_store(store), m_operator(op), m_hooks(std::move(hooks)),
+      m_model(new RequestListModel(this))
 {
     setObjectName(QStringLiteral("FrmClavesAutoriza"));
     setWindowTitle(QStringLiteral("Comprobantes Bloqueados ON-Line"));

@@ -21,7 +21,8 @@ class QPushButton;
 class QTreeView;
 
 // What the startup window asks of the rest of the program.
-struct ClavesAutorizaHooks {
+struct ClavesAutorizaHooks
+{
     // Lookup of a table for the field that F5 targets; the chosen code or "".
     std::function<QString(const QString &table)> consultarTabla;
     // Shows the PIN key window modally.
@@ -42,7 +43,8 @@ class FrmClavesAutoriza : public QWidget
     Q_OBJECT
 
 public:
-    FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAutorizaHooks hooks, QWidget *parent = nullptr);
+    FrmClavesAutoriza(RequestStore &store, Operator &op, ClavesAutorizaHooks hooks,
+                      QWidget *parent = nullptr);
 
     // The window's load, after the start-up: skin, today's dates, the list.
     void formLoad();
@@ -127,10 +129,10 @@ private:
     qint32 m_shownId = 0;
     bool m_closing = false;
 
-    int m_busy = 0;                // database calls and modal windows of the window under way
-    RequestFilter m_listFilter;    // the filter the list shows (the fields may have changed since)
-    QString m_loadedReply;         // the reply as the detail pane read it
-    bool m_reloadPending = false;  // new requests noticed while a reply was being typed
+    int m_busy = 0;               // database calls and modal windows of the window under way
+    RequestFilter m_listFilter;   // the filter the list shows (the fields may have changed since)
+    QString m_loadedReply;        // the reply as the detail pane read it
+    bool m_reloadPending = false; // new requests noticed while a reply was being typed
     bool m_restoring = false;
     QSet<qint32> m_answeredHere;
     // The notice counts the requests that arrived since the supervisor last reloaded or closed it:

@@ -18,7 +18,8 @@ bool FrmClavesAutoriza::isPending(int row) const
 {
     // The list holds pending requests only while "Solo pendientes" filtered it; a row marked
     // since (answered here or elsewhere, deleted) waits for nothing.
-    return m_listFilter.soloPendientes && row >= 0 && row < m_model->rowCount() && m_model->row(row).estado.isEmpty();
+    return m_listFilter.soloPendientes && row >= 0 && row < m_model->rowCount() &&
+           m_model->row(row).estado.isEmpty();
 }
 
 void FrmClavesAutoriza::selectNextPending(int fromRow)
@@ -52,14 +53,15 @@ void FrmClavesAutoriza::answer(int autorizado)
     if (autorizado == RequestQuery::Rechazado) {
         // The cashier at the station learns why from the reply alone.
         if (respuesta.trimmed().isEmpty()) {
-            m_operator.messageBox(QStringLiteral("Escriba en la respuesta el motivo del rechazo: el puesto se lo "
-                                                 "muestra al cajero."),
-                                  MsgBox::OkOnly | MsgBox::Exclamation, title);
+            m_operator.messageBox(
+                QStringLiteral("Escriba en la respuesta el motivo del rechazo: el puesto se lo "
+                               "muestra al cajero."),
+                MsgBox::OkOnly | MsgBox::Exclamation, title);
             TxtRespuesta->setFocus();
             return;
         }
-        if (m_operator.messageBox(QStringLiteral("¿Rechaza la solicitud?"), MsgBox::YesNo | MsgBox::Question, title) !=
-            MsgBox::Yes)
+        if (m_operator.messageBox(QStringLiteral("¿Rechaza la solicitud?"), MsgBox::YesNo | MsgBox::Question,
+                                  title) != MsgBox::Yes)
             return;
     }
     BusyScope busy(m_busy);
@@ -69,7 +71,8 @@ void FrmClavesAutoriza::answer(int autorizado)
     switch (result.outcome) {
     case RequestStore::AnswerOutcome::Failed:
         // The request is still pending and the reply stays as typed, to be corrected or sent again.
-        m_operator.messageBox(result.error.isEmpty() ? QStringLiteral("La respuesta no se guardó.") : result.error,
+        m_operator.messageBox(result.error.isEmpty() ? QStringLiteral("La respuesta no se guardó.")
+                                                     : result.error,
                               MsgBox::OkOnly | MsgBox::Critical, title);
         return;
     case RequestStore::AnswerOutcome::AnsweredElsewhere:
@@ -93,10 +96,12 @@ void FrmClavesAutoriza::answer(int autorizado)
     m_selected = 0;
     const bool autorizada = autorizado == RequestQuery::Autorizado;
     if (row >= 0) {
-        m_model->markAnswered(row, autorizada ? QStringLiteral("SI") : QStringLiteral("NO"), ListReload::RespondidaAqui);
+        m_model->markAnswered(row, autorizada ? QStringLiteral("SI") : QStringLiteral("NO"),
+                              ListReload::RespondidaAqui);
         const RequestRow &r = m_model->row(row);
-        LblResultado->setText((autorizada ? QStringLiteral("Autorizada: %1 de %2") : QStringLiteral("Rechazada: %1 de %2"))
-                                  .arg(r.comprobante.trimmed(), r.usuario));
+        LblResultado->setText(
+            (autorizada ? QStringLiteral("Autorizada: %1 de %2") : QStringLiteral("Rechazada: %1 de %2"))
+                .arg(r.comprobante.trimmed(), r.usuario));
     } else {
         LblResultado->setText(autorizada ? QStringLiteral("Autorizada") : QStringLiteral("Rechazada"));
     }

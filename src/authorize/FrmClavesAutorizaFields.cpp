@@ -21,8 +21,8 @@ bool FrmClavesAutoriza::CampoValida(QLineEdit *field)
     if (!isDate || field->text().isEmpty() || RequestQuery::parseDate(field->text()).isValid())
         return true;
     lHayError = true;
-    m_operator.messageBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), MsgBox::OkOnly | MsgBox::Critical,
-                          QStringLiteral("Aviso al operador..."));
+    m_operator.messageBox(QStringLiteral("La Fecha Ingresada no es válida!!!"),
+                          MsgBox::OkOnly | MsgBox::Critical, QStringLiteral("Aviso al operador..."));
     field->setFocus();
     return false;
 }
@@ -47,8 +47,8 @@ bool FrmClavesAutoriza::datesInOrder()
     if (!desde.isValid() || !hasta.isValid() || desde <= hasta)
         return true;
     BusyScope busy(m_busy);
-    m_operator.messageBox(QStringLiteral("La fecha Hasta es anterior a la fecha Desde."), MsgBox::OkOnly | MsgBox::Exclamation,
-                          QStringLiteral("Aviso al operador..."));
+    m_operator.messageBox(QStringLiteral("La fecha Hasta es anterior a la fecha Desde."),
+                          MsgBox::OkOnly | MsgBox::Exclamation, QStringLiteral("Aviso al operador..."));
     TxtFields[1]->setFocus();
     TxtFields[1]->selectAll();
     return false;

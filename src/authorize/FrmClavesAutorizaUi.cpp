@@ -45,7 +45,8 @@ void FrmClavesAutoriza::buildUi()
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *filters = new QGridLayout(frame1);
 
-    const struct {
+    const struct
+    {
         const char *label;
         const char *labelName;
         const char *dataField;
@@ -166,9 +167,19 @@ void FrmClavesAutoriza::buildUi()
     main->addLayout(middle, 1);
     main->addLayout(bottom);
 
-    const QList<QWidget *> tabOrder{TxtFields[0], TxtFields[1], TxtFields[2], ChkPendiente, CmdConsultar,
-                                    cmdActualizar, m_noticeBar->closeButton(), Lvw, TxtRespuesta, CmdAceptar,
-                                    CmdRechazar, CmdGenerar, CmdSalir};
+    const QList<QWidget *> tabOrder{TxtFields[0],
+                                    TxtFields[1],
+                                    TxtFields[2],
+                                    ChkPendiente,
+                                    CmdConsultar,
+                                    cmdActualizar,
+                                    m_noticeBar->closeButton(),
+                                    Lvw,
+                                    TxtRespuesta,
+                                    CmdAceptar,
+                                    CmdRechazar,
+                                    CmdGenerar,
+                                    CmdSalir};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

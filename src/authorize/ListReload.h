@@ -12,7 +12,8 @@ class RequestStore;
 namespace ListReload {
 
 // What the supervisor sees of the list.
-struct ViewState {
+struct ViewState
+{
     qint32 currentId = 0; // the selected request; 0 when none
     qint32 topId = 0;     // the request in the first visible row
     int verticalScroll = 0;

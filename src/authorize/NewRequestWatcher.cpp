@@ -49,7 +49,8 @@ bool NewRequestWatcher::poll()
     setLost(false);
     if (summary->count > 0 && summary->count != m_reported) {
         m_reported = summary->count;
-        emit newRequests(int(qMin<qint64>(summary->count, INT_MAX)), m_clock ? m_clock() : QDateTime::currentDateTime());
+        emit newRequests(int(qMin<qint64>(summary->count, INT_MAX)),
+                         m_clock ? m_clock() : QDateTime::currentDateTime());
     }
     emit polled();
     return true;

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 NoticeBar::NoticeBar(QWidget *parent)
-    : QFrame(parent), m_notice(new QLabel(this)), m_offlineMark(new QLabel(QStringLiteral("sin conexión"), this)),
-      m_close(new QPushButton(this))
+    : QFrame(parent), m_notice(new QLabel(this)),
+      m_offlineMark(new QLabel(QStringLiteral("sin conexión"), this)), m_close(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FrmAviso"));
     setFrameShape(QFrame::StyledPanel);

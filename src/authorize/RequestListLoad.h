@@ -11,7 +11,8 @@ class RequestStore;
 // sorted), the other keys wait until the list is complete.
 namespace RequestListLoad {
 
-struct Result {
+struct Result
+{
     bool complete = true; // false when the supervisor stopped the load
     qint32 maxId = 0;     // the highest ID among the rows loaded
 };

@@ -20,7 +20,8 @@ void appendDateKey(SortKeys &keys, const QDateTime &dt)
         keys.appendKey({});
         return;
     }
-    const quint64 v = (quint64(dt.date().toJulianDay() + (qint64(1) << 32)) << 27) | quint64(dt.time().msecsSinceStartOfDay());
+    const quint64 v = (quint64(dt.date().toJulianDay() + (qint64(1) << 32)) << 27) |
+                      quint64(dt.time().msecsSinceStartOfDay());
     const char16_t key[4] = {char16_t(v >> 48), char16_t(v >> 32), char16_t(v >> 16), char16_t(v)};
     keys.appendKey({key, 4});
 }
@@ -68,13 +69,27 @@ public:
         };
         for (const Field &f : m_fields) {
             switch (f.kind) {
-            case Literal: *p++ = f.literal; break;
-            case Day: put(d.day(), 2); break;
-            case Month: put(d.month(), 2); break;
-            case Year: put(f.digits == 2 ? d.year() % 100 : d.year(), f.digits); break;
-            case Hour: put(t.hour(), 2); break;
-            case Minute: put(t.minute(), 2); break;
-            case Second: put(t.second(), 2); break;
+            case Literal:
+                *p++ = f.literal;
+                break;
+            case Day:
+                put(d.day(), 2);
+                break;
+            case Month:
+                put(d.month(), 2);
+                break;
+            case Year:
+                put(f.digits == 2 ? d.year() % 100 : d.year(), f.digits);
+                break;
+            case Hour:
+                put(t.hour(), 2);
+                break;
+            case Minute:
+                put(t.minute(), 2);
+                break;
+            case Second:
+                put(t.second(), 2);
+                break;
             }
         }
         return out;
@@ -82,7 +97,8 @@ public:
 
 private:
     enum Kind { Literal, Day, Month, Year, Hour, Minute, Second };
-    struct Field {
+    struct Field
+    {
         Kind kind;
         int digits;
         char16_t literal;
@@ -99,7 +115,8 @@ RequestListModel::RequestListModel(QObject *parent) : QAbstractTableModel(parent
 
 QString RequestListModel::header(int column)
 {
-    static const char *headers[] = {"Aut.", "Fecha Hora", "Motivo", "Comprobante", "Usuario", "Fecha AUT", "Cuenta"};
+    static const char *headers[] = {"Aut.",    "Fecha Hora", "Motivo", "Comprobante",
+                                    "Usuario", "Fecha AUT",  "Cuenta"};
     return column >= 0 && column < ColumnCount ? QString::fromLatin1(headers[column]) : QString();
 }
 

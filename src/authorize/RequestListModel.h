@@ -6,17 +6,18 @@
 #include <QVector>
 
 // One request of MA_CLAVEPIN as the list shows it.
-struct RequestRow {
+struct RequestRow
+{
     qint32 id = 0;
-    QString aut;          // "SI" / "NO"
-    QString fechaHora;    // HORASOLICITUD as shown
+    QString aut;       // "SI" / "NO"
+    QString fechaHora; // HORASOLICITUD as shown
     QDateTime fechaHoraKey;
     QString motivo;
-    QString comprobante;  // TC + " " + IdComprobante
+    QString comprobante; // TC + " " + IdComprobante
     QString usuario;
-    QString fechaAut;     // Hora as shown
+    QString fechaAut; // Hora as shown
     QDateTime fechaAutKey;
-    QString cuenta;       // CUENTA + " " + account name
+    QString cuenta; // CUENTA + " " + account name
     // Empty for a request as the database listed it. A request that left the list while on screen
     // (answered elsewhere, deleted) stays until the supervisor reloads, marked with what happened.
     QString estado;

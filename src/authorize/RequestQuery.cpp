@@ -28,7 +28,8 @@ QString containsPattern(const QString &text)
 // CONVERT with style 112 reads yyyymmdd the same way on every engine and every language setting.
 QString dateLiteral(const QDate &d)
 {
-    return QLatin1String("CONVERT(DATETIME, '") + d.toString(QStringLiteral("yyyyMMdd")) + QLatin1String("', 112)");
+    return QLatin1String("CONVERT(DATETIME, '") + d.toString(QStringLiteral("yyyyMMdd")) +
+           QLatin1String("', 112)");
 }
 
 } // namespace
@@ -51,7 +52,8 @@ QDate parseDate(const QString &text)
 
 QString clause(const RequestFilter &filter)
 {
-    QString c = filter.soloPendientes ? QStringLiteral(" WHERE (AUTORIZADO = 0) ") : QStringLiteral(" WHERE (AUTORIZADO <> 0 )");
+    QString c = filter.soloPendientes ? QStringLiteral(" WHERE (AUTORIZADO = 0) ")
+                                      : QStringLiteral(" WHERE (AUTORIZADO <> 0 )");
     const QString usuario = filter.usuario.trimmed();
     if (!usuario.isEmpty())
         c += QLatin1String(" AND (USUARIO LIKE ") + containsPattern(usuario) + QLatin1Char(')');
@@ -66,8 +68,9 @@ QString clause(const RequestFilter &filter)
 
 QString listStatement(const RequestFilter &filter)
 {
-    return QStringLiteral("select ma_clavepin.*, ma_cuentas.descripcion as nombre from ma_clavepin left outer join "
-                          "ma_cuentas on ma_clavepin.cuenta = ma_cuentas.codigo ") +
+    return QStringLiteral(
+               "select ma_clavepin.*, ma_cuentas.descripcion as nombre from ma_clavepin left outer join "
+               "ma_cuentas on ma_clavepin.cuenta = ma_cuentas.codigo ") +
            clause(filter);
 }
 

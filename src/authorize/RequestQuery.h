@@ -4,7 +4,8 @@
 #include <QString>
 
 // The filter of the request list, as the supervisor typed it.
-struct RequestFilter {
+struct RequestFilter
+{
     QString fechaDesde;
     QString fechaHasta;
     QString usuario;

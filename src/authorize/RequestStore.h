@@ -8,7 +8,8 @@
 #include <optional>
 
 // One request as the detail pane shows it.
-struct RequestDetail {
+struct RequestDetail
+{
     qint32 id = 0;
     QString mensaje1;
     QString motivo;
@@ -19,7 +20,8 @@ struct RequestDetail {
 };
 
 // What the light poll finds: the pending requests of the filter that arrived after a given one.
-struct PendingSummary {
+struct PendingSummary
+{
     qint64 count = 0; // how many
     qint32 maxId = 0; // the highest ID among them; 0 when there is none
 };
@@ -54,9 +56,10 @@ public:
         Deleted,           // the request no longer exists
         Failed,            // the database refused the statement; `error` says why
     };
-    struct AnswerResult {
+    struct AnswerResult
+    {
         AnswerOutcome outcome = AnswerOutcome::Failed;
-        QString error;   // the database's own message, when the statement failed
+        QString error; // the database's own message, when the statement failed
         int nativeError = 0;
     };
     // Answers a request that is still pending. An answer is stored once at most: a request

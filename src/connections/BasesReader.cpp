@@ -28,7 +28,8 @@ void BasesReader::skipSeparator()
 
 QString BasesReader::nextValue()
 {
-    while (m_pos < m_text.size() && (m_text.at(m_pos) == QLatin1Char(' ') || m_text.at(m_pos) == QLatin1Char('\t')))
+    while (m_pos < m_text.size() &&
+           (m_text.at(m_pos) == QLatin1Char(' ') || m_text.at(m_pos) == QLatin1Char('\t')))
         ++m_pos;
     QString value;
     if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('"')) {

@@ -39,8 +39,9 @@ QString BasesWriter::field(const QString &value)
 
 QByteArray BasesWriter::line(const ConexionRegistrada &c)
 {
-    const QString text = field(c.Nombre) + QLatin1Char(',') + field(c.Dbname) + QLatin1Char(',') + field(c.Usuario) +
-                         QLatin1Char(',') + field(c.Password) + QLatin1Char(',') + field(c.Servidor);
+    const QString text = field(c.Nombre) + QLatin1Char(',') + field(c.Dbname) + QLatin1Char(',') +
+                         field(c.Usuario) + QLatin1Char(',') + field(c.Password) + QLatin1Char(',') +
+                         field(c.Servidor);
     return TextFile::encode(text) + "\r\n";
 }
 

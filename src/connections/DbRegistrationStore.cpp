@@ -4,8 +4,9 @@
 #include "Session.h"
 #include "StepRunner.h"
 
-bool DbRegistrationStore::existeBaseDeDatos(const QString &servidor, const QString &dbName, const QString &usuario,
-                                            const QString &password, const QString &proveedor)
+bool DbRegistrationStore::existeBaseDeDatos(const QString &servidor, const QString &dbName,
+                                            const QString &usuario, const QString &password,
+                                            const QString &proveedor)
 {
     Connection &cnn = m_session.gDB().gCnn();
     bool result = true;
@@ -13,9 +14,10 @@ bool DbRegistrationStore::existeBaseDeDatos(const QString &servidor, const QStri
         result = false;
         return StepOutcome::Next;
     });
-    const QString cs = QStringLiteral("PROVIDER=") + proveedor + QStringLiteral(";") + QStringLiteral("Server=") +
-                       servidor + QStringLiteral(";") + QStringLiteral("Database =") + dbName + QStringLiteral(";") +
-                       QStringLiteral("UId=") + usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + password +
+    const QString cs = QStringLiteral("PROVIDER=") + proveedor + QStringLiteral(";") +
+                       QStringLiteral("Server=") + servidor + QStringLiteral(";") +
+                       QStringLiteral("Database =") + dbName + QStringLiteral(";") + QStringLiteral("UId=") +
+                       usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + password +
                        QStringLiteral(";");
     steps.run([&] {
         if (cnn.isOpen())

@@ -39,11 +39,9 @@ QByteArray readBytes(const QString &path)
 } // namespace
 
 frmAcceso::frmAcceso(Session &session, ProcessTerminator terminator, QWidget *parent)
-    : QDialog(parent)
-    , m_session(session)
-    , m_terminator(std::move(terminator))
-    , m_ownRegistration(std::make_unique<DbRegistrationStore>(session))
-    , m_registration(m_ownRegistration.get())
+    : QDialog(parent), m_session(session), m_terminator(std::move(terminator)),
+      m_ownRegistration(std::make_unique<DbRegistrationStore>(session)),
+      m_registration(m_ownRegistration.get())
 {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
@@ -300,5 +298,6 @@ void frmAcceso::bcCancelar_Click()
 QString frmAcceso::connectionKey(const QString &dbName, const QString &servidor)
 {
     const QString server = servidor.trimmed();
-    return dbName.trimmed().toUpper() + QStringLiteral(" / ") + server.left(server.indexOf(QLatin1Char(':'))).toUpper().trimmed();
+    return dbName.trimmed().toUpper() + QStringLiteral(" / ") +
+           server.left(server.indexOf(QLatin1Char(':'))).toUpper().trimmed();
 }

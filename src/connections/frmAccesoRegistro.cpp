@@ -4,14 +4,14 @@
 #include "BasesWriter.h"
 #include "CommandLine.h"
 #include "DB_Dll.h"
-#include "RegistrationStore.h"
 #include "DesktopShortcut.h"
 #include "ErrorReport.h"
 #include "Operator.h"
 #include "ProgramFolder.h"
-#include "SqliteProvider.h"
+#include "RegistrationStore.h"
 #include "Session.h"
 #include "ShellHelpers.h"
+#include "SqliteProvider.h"
 #include "StepRunner.h"
 #include "TextFile.h"
 #include "TkFunctions.h"
@@ -45,8 +45,8 @@ bool passedOver(qint32 number)
 
 void frmAcceso::registrarMessage(const Failure &failure)
 {
-    const QString number =
-        failure.number() >= 0 ? QLatin1Char(' ') + QString::number(failure.number()) : QString::number(failure.number());
+    const QString number = failure.number() >= 0 ? QLatin1Char(' ') + QString::number(failure.number())
+                                                 : QString::number(failure.number());
     m_session.operatorSeam().messageBox(QStringLiteral("SQL Server start failed.  ") + QLatin1Char('\r') +
                                             QStringLiteral("SQL-DMO error:  ") + number + QLatin1Char(' ') +
                                             failure.description(),
@@ -87,8 +87,9 @@ void frmAcceso::CmdRegistrar_Click()
             return;
         }
         // BASES.TXT has no way to hold some texts; say which before trying anything.
-        const QList<QPair<QString, QString>> values{{QStringLiteral("El nombre de la base de datos"), TxtDbName->text()},
-                                                    {QStringLiteral("El servidor"), TxtServidor->text()}};
+        const QList<QPair<QString, QString>> values{
+            {QStringLiteral("El nombre de la base de datos"), TxtDbName->text()},
+            {QStringLiteral("El servidor"), TxtServidor->text()}};
         for (const auto &[what, value] : values) {
             const QString why = BasesWriter::refusal(value);
             if (why.isEmpty())
@@ -161,7 +162,8 @@ bool frmAcceso::startDataSourceTool(const QString &servidor, const QString &dbNa
     if (!ExisteArchivo(program))
         return false;
     // The tool takes its whole command line as one argument, as the suite writes it.
-    const QString arguments = QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") + dbName + QLatin1Char(';');
+    const QString arguments =
+        QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") + dbName + QLatin1Char(';');
     if (!QProcess::startDetached(program, {arguments}, folder))
         throw Failure(Failure::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"),
                       m_session.executableName());
@@ -224,6 +226,6 @@ void frmAcceso::CmdLineaComando_Click()
     QString error;
     const QString desktop = DesktopShortcut::desktopFolder();
     if (!shortcut.save(desktop, &error))
-        AvisoOperador(m_session, Failure(75, error, m_session.executableName()), MsgBox::OkOnly | MsgBox::Critical,
-                      QStringLiteral("CmdLineaComando"));
+        AvisoOperador(m_session, Failure(75, error, m_session.executableName()),
+                      MsgBox::OkOnly | MsgBox::Critical, QStringLiteral("CmdLineaComando"));
 }

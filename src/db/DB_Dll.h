@@ -98,11 +98,12 @@ public:
     static QString StripFileName(const QString &rsFileName);
 
     // ---- table queries --------------------------------------------------------------------------
-    bool ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, const QString &Campo = QStringLiteral("Codigo"),
-                       Recordset *Lrcs = nullptr, const QVariant &Tipodato = 8, const QString &Condicion = {},
-                       bool SoloLectura = true);
-    bool ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado, const QString &Campo = QStringLiteral("Codigo"),
-                         Recordset *Lrcs = nullptr, const QVariant &Tipodato = 8, const QString &Condicion = {},
+    bool ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado,
+                       const QString &Campo = QStringLiteral("Codigo"), Recordset *Lrcs = nullptr,
+                       const QVariant &Tipodato = 8, const QString &Condicion = {}, bool SoloLectura = true);
+    bool ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado,
+                         const QString &Campo = QStringLiteral("Codigo"), Recordset *Lrcs = nullptr,
+                         const QVariant &Tipodato = 8, const QString &Condicion = {},
                          bool SoloLectura = false);
     QVariant DatosTabla(const QString &Tabla, const QString &ValorBuscado, const QString &CampoDevuelto,
                         const QString &Campo = QStringLiteral("Codigo"), const QVariant &Tipodato = 8,
@@ -146,17 +147,22 @@ public:
     // ---- recordsets and statements --------------------------------------------------------------
     // SentenciaSQL is left holding the statement after the synonym rewriting.
     void AbrirRecordset(QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva = nullptr,
-                        qint32 CursorType = 0, qint32 LockType = 1, qint32 Options = -1, bool ConvOracle = true);
+                        qint32 CursorType = 0, qint32 LockType = 1, qint32 Options = -1,
+                        bool ConvOracle = true);
     void AbrirRecordset(const QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva = nullptr,
-                        qint32 CursorType = 0, qint32 LockType = 1, qint32 Options = -1, bool ConvOracle = true);
+                        qint32 CursorType = 0, qint32 LockType = 1, qint32 Options = -1,
+                        bool ConvOracle = true);
     void CierraRecordset(Recordset &LrcsTemp);
     // Runs a statement; SentenciaSQL is left holding the rewritten text. Failures are handled here
     // (lost-connection recovery, otherwise silently); the result says whether the statement ran,
     // and the connection's error list tells why it did not.
-    bool EjecutaConsultaSQL(QString &SentenciaSQL, qint64 *RecordsAffected = nullptr, Recordset *Lrcs = nullptr);
-    bool EjecutaConsultaSQL(const QString &SentenciaSQL, qint64 *RecordsAffected = nullptr, Recordset *Lrcs = nullptr);
+    bool EjecutaConsultaSQL(QString &SentenciaSQL, qint64 *RecordsAffected = nullptr,
+                            Recordset *Lrcs = nullptr);
+    bool EjecutaConsultaSQL(const QString &SentenciaSQL, qint64 *RecordsAffected = nullptr,
+                            Recordset *Lrcs = nullptr);
     // As EjecutaConsultaSQL, without reconnection; shows unexpected failures to the operator.
-    bool EjecutaConsultaRSQL(QString &SentenciaSQL, qint64 *RecordsAffected = nullptr, Recordset *Lrcs = nullptr);
+    bool EjecutaConsultaRSQL(QString &SentenciaSQL, qint64 *RecordsAffected = nullptr,
+                             Recordset *Lrcs = nullptr);
     bool EjecutaConsultaRSQL(const QString &SentenciaSQL, qint64 *RecordsAffected = nullptr,
                              Recordset *Lrcs = nullptr);
 
@@ -176,8 +182,8 @@ private:
     QString EjecutaLoteSQL(QString &SentenciaSQL, qint64 &RecordsAffected);
     static QString FiltraSentencia(QString &Sentencia);
     void BuscarBase(bool &cancelled);
-    void openRecordsetStep(QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva, qint32 CursorType,
-                           qint32 LockType, qint32 Options, bool ConvOracle);
+    void openRecordsetStep(QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva,
+                           qint32 CursorType, qint32 LockType, qint32 Options, bool ConvOracle);
     bool existsQuery(const QString &statement, Recordset *Lrcs, bool SoloLectura, bool applyRewrites);
     QVariant aggregateQuery(const QString &statement, const QString &column);
     static QString markerAndSynonymText(const QString &text, const DB_Dll &db);

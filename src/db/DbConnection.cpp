@@ -54,8 +54,9 @@ void DB_Dll::terminateProcess()
 void DB_Dll::ArmarCadena()
 {
     if (gServidor.contains(QLatin1Char('#'))) {
-        gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=") +
-                      gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+        gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName +
+                      QStringLiteral(";User Id=") + gUsuario + QStringLiteral(";Password=") + gUserPassWord +
+                      QStringLiteral(";");
         return;
     }
     gConnString = QStringLiteral("PROVIDER=") + pSQLOLEDB + QStringLiteral(";");
@@ -93,26 +94,28 @@ QString DB_Dll::connectionErrorText(const ProviderError &e) const
 {
     const QString cr = QStringLiteral("\r");
     const QString crlf = QStringLiteral("\r\n");
-    const QString diagnostic = QStringLiteral(" Estado de Sql: ") + e.sqlState + cr + QStringLiteral("Numero de Error: ") +
-                               QString::number(e.number) + cr + QStringLiteral("Descripcion: ") + e.description + cr +
-                               QStringLiteral("Codigo Nativo: ") + QString::number(e.nativeError) + cr + crlf +
-                               QStringLiteral("Nombre de Proceso: ") + m_executableName + cr + crlf + crlf;
+    const QString diagnostic =
+        QStringLiteral(" Estado de Sql: ") + e.sqlState + cr + QStringLiteral("Numero de Error: ") +
+        QString::number(e.number) + cr + QStringLiteral("Descripcion: ") + e.description + cr +
+        QStringLiteral("Codigo Nativo: ") + QString::number(e.nativeError) + cr + crlf +
+        QStringLiteral("Nombre de Proceso: ") + m_executableName + cr + crlf + crlf;
     // The embedded engine has no server, instance or logins: the hints about them would name causes
     // that cannot be, while its own description names the file.
     const ConnectionString cs(gConnString);
     if (ConnectionString::isEmbeddedServer(cs.valueOf({"Server", "Data Source"})))
         return diagnostic + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
-    return diagnostic +
-           QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf +
-           QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
-                          "por ejemplo : ") +
+    return diagnostic + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf +
+           QStringLiteral(
+               "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
+               "por ejemplo : ") +
            gServidor + QStringLiteral("\\VEXALIN") + crlf +
-           QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gUsuario + QStringLiteral(" existe") +
-           crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+           QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gUsuario +
+           QStringLiteral(" existe") + crlf + crlf + crlf +
+           QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
 }
 
-void DB_Dll::OpenServerADODB(bool PideParametrosSQL, qint32 lCursor, const QString &ConnString, bool ValidaAdmin,
-                             bool MuestraError)
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, qint32 lCursor, const QString &ConnString,
+                             bool ValidaAdmin, bool MuestraError)
 {
     gOpenFlag = true;
     if (gProveedor.isEmpty())
@@ -188,8 +191,9 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, qint32 lCursor, const QStri
         return;
     }
     run.run([&] {
-        const QVariant flag = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
-                                         QStringLiteral("nombre"), 8, QString(), true, false);
+        const QVariant flag =
+            DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
+                       QStringLiteral("nombre"), 8, QString(), true, false);
         gEsAdmin = DbText::numericValue(TkFunctions::NullToEmpty(flag)) == 1.0;
     });
 }
@@ -203,7 +207,8 @@ void DB_Dll::ReintentaConectar()
         gOpenFlag = false;
         if (f.number() == Failure::ProviderFailure)
             return StepOutcome::Leave;
-        return Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
+        return Policies::outcomeOfAnswer(
+            TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
     });
     run.run([&] { gCnn().setCommandTimeout(90); });
     run.run([&] { gCnn().close(); });
@@ -238,9 +243,10 @@ void DB_Dll::OpenLocalADODB(const QString &ConnString, const QString &CadenaID, 
         const QString cs = !ConnString.isEmpty()
                                ? ConnString
                                : QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") +
-                                     QStringLiteral("Data Source =") + gDBName + QStringLiteral(";") + CadenaID +
-                                     QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD +
-                                     QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+                                     QStringLiteral("Data Source =") + gDBName + QStringLiteral(";") +
+                                     CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") +
+                                     CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") +
+                                     gExtended;
         try {
             gCnn().open(cs, QString(), QString(), -1);
             gConnString = cs;
@@ -248,7 +254,8 @@ void DB_Dll::OpenLocalADODB(const QString &ConnString, const QString &CadenaID, 
             return;
         } catch (const Failure &f) {
             const QString state = gCnn().errors().isEmpty() ? QString() : gCnn().errors().first().sqlState;
-            if (state == QLatin1String("3024") || state == QLatin1String("3051") || state == QLatin1String("3044")) {
+            if (state == QLatin1String("3024") || state == QLatin1String("3051") ||
+                state == QLatin1String("3044")) {
                 BuscarBase(cancelled);
                 if (!cancelled)
                     continue;
@@ -259,13 +266,15 @@ void DB_Dll::OpenLocalADODB(const QString &ConnString, const QString &CadenaID, 
                 // The stored password is tried once; after that, or without it, the operator types it.
                 if (gIgnoraPassWord.toBool() && !storedPasswordTried) {
                     storedPasswordTried = true;
-                    gExtended = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                    gExtended =
+                        QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
                     continue;
                 }
-                const QString answer =
-                    m_operator.inputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
+                const QString answer = m_operator.inputBox(QStringLiteral("ingrese el password:"),
+                                                           QStringLiteral("Password Access"));
                 if (!answer.isEmpty()) {
-                    gExtended = QStringLiteral(" Jet OLEDB:Database Password=") + answer + QStringLiteral(";");
+                    gExtended =
+                        QStringLiteral(" Jet OLEDB:Database Password=") + answer + QStringLiteral(";");
                     continue;
                 }
                 gOpenFlag = false;

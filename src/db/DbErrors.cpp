@@ -32,9 +32,12 @@ qint16 DB_Dll::TratamientoErrores(const Failure &CodErr, std::optional<qint32> B
     if (CodErr.number() == 0)
         return 0;
     int answer = 0;
-    run.run([&] { answer = m_operator.messageBox(message, Botones.value_or(ErrorDialogText::DefaultButtons), title); });
     run.run([&] {
-        TextFile::appendLine(logFile, ErrorDialogText::logLine(QDateTime::currentDateTime(), Rutina, message, answer));
+        answer = m_operator.messageBox(message, Botones.value_or(ErrorDialogText::DefaultButtons), title);
+    });
+    run.run([&] {
+        TextFile::appendLine(logFile,
+                             ErrorDialogText::logLine(QDateTime::currentDateTime(), Rutina, message, answer));
     });
     return qint16(answer);
 }

@@ -22,31 +22,35 @@ QString quoted(const QString &value)
 
 namespace DbQueryText {
 
-QString existeEnTabla(const QString &tabla, const QString &valor, const QString &campo, const QVariant &tipodato,
-                      const QString &condicion)
+QString existeEnTabla(const QString &tabla, const QString &valor, const QString &campo,
+                      const QVariant &tipodato, const QString &condicion)
 {
     if (!condicion.isEmpty())
         return SelectTop1 + tabla + QStringLiteral(" with(nolock) ") +
-               (DbText::has(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) +
+               (DbText::has(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                                                                  : QStringLiteral(" WHERE ")) +
                condicion;
     const QString code = DbText::typeCode(tipodato);
     if (code == QLatin1String("8"))
-        return QStringLiteral("SELECT TOP 1  * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-               campo + QStringLiteral(")) ='") + quoted(valor.trimmed()) + QLatin1Char('\'');
+        return QStringLiteral("SELECT TOP 1  * FROM ") + tabla +
+               QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + campo + QStringLiteral(")) ='") +
+               quoted(valor.trimmed()) + QLatin1Char('\'');
     if (code == QLatin1String("7"))
-        return SelectTop1 + tabla + NoLockWhere + campo + QStringLiteral(" = ") + valor.trimmed() + QLatin1Char(' ');
+        return SelectTop1 + tabla + NoLockWhere + campo + QStringLiteral(" = ") + valor.trimmed() +
+               QLatin1Char(' ');
     if (isNumericCode(code))
         return SelectTop1 + tabla + NoLockWhere + campo + QStringLiteral(" = ") + DbText::numericText(valor);
     return SelectTop1 + tabla + NoLockWhere + campo + QStringLiteral(" = ") + valor;
 }
 
-QString existeEnTablaST(const QString &tabla, const QString &valor, const QString &campo, const QVariant &tipodato,
-                        const QString &condicion)
+QString existeEnTablaST(const QString &tabla, const QString &valor, const QString &campo,
+                        const QVariant &tipodato, const QString &condicion)
 {
     const QString select = QStringLiteral("SELECT * FROM ") + tabla;
     if (!condicion.isEmpty())
         return select + QStringLiteral(" with(nolock)  ") +
-               (DbText::has(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) +
+               (DbText::has(condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                                                                  : QStringLiteral(" WHERE ")) +
                condicion;
     const QString where = select + QStringLiteral(" with(nolock)   WHERE ") + campo;
     const QString code = DbText::typeCode(tipodato);
@@ -67,8 +71,8 @@ QString datosTabla(const QString &tabla, const QString &valor, const QString &ca
     const QString head = SelectTop1 + tabla + NoLockWhere;
     if (code == QLatin1String("8")) {
         if (usaTrim)
-            return head + QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) ='") + quoted(valor.trimmed()) +
-                   QStringLiteral("' ") + c;
+            return head + QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) ='") +
+                   quoted(valor.trimmed()) + QStringLiteral("' ") + c;
         return head + campo + QStringLiteral(" ='") + quoted(valor) + QStringLiteral("' ") + c;
     }
     if (code == QLatin1String("7"))
@@ -107,12 +111,12 @@ QString addField(const QString &tabla, const QString &campo, const QString &tipo
                  const std::optional<QString> &valorDefault)
 {
     const QString nulls = permiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
-    const QString def = valorDefault ? QStringLiteral(" CONSTRAINT DF_") + tabla.trimmed() + QLatin1Char('_') +
-                                           campo.trimmed() + QStringLiteral(" DEFAULT (") + *valorDefault +
-                                           QLatin1Char(')')
+    const QString def = valorDefault ? QStringLiteral(" CONSTRAINT DF_") + tabla.trimmed() +
+                                           QLatin1Char('_') + campo.trimmed() + QStringLiteral(" DEFAULT (") +
+                                           *valorDefault + QLatin1Char(')')
                                      : QString();
-    return QStringLiteral("ALTER TABLE dbo.") + tabla + QStringLiteral(" ADD ") + campo + QLatin1Char(' ') + tipo +
-           nulls + def;
+    return QStringLiteral("ALTER TABLE dbo.") + tabla + QStringLiteral(" ADD ") + campo + QLatin1Char(' ') +
+           tipo + nulls + def;
 }
 
 QString articulosSinCero(const std::optional<QString> &condicion)

@@ -8,10 +8,10 @@
 // Key values written between quotes have their quotes doubled.
 namespace DbQueryText {
 
-QString existeEnTabla(const QString &tabla, const QString &valor, const QString &campo, const QVariant &tipodato,
-                      const QString &condicion);
-QString existeEnTablaST(const QString &tabla, const QString &valor, const QString &campo, const QVariant &tipodato,
-                        const QString &condicion);
+QString existeEnTabla(const QString &tabla, const QString &valor, const QString &campo,
+                      const QVariant &tipodato, const QString &condicion);
+QString existeEnTablaST(const QString &tabla, const QString &valor, const QString &campo,
+                        const QVariant &tipodato, const QString &condicion);
 QString datosTabla(const QString &tabla, const QString &valor, const QString &campo, const QVariant &tipodato,
                    const QString &condicion, bool usaTrim);
 QString buscaMaximo(const QString &tabla, const QString &campo, const std::optional<QString> &condicion);

@@ -13,28 +13,33 @@ void DB_Dll::openRecordsetStep(QString &SentenciaSQL, Recordset &Lrcs, Connectio
 {
     Connection &cn = Conexionactiva ? *Conexionactiva : gCnn();
     const bool oracle = ConnectionString(cn.connectionString()).isOracle();
-    Lrcs.open(oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, CursorType, LockType, Options);
+    Lrcs.open(oracle && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, CursorType, LockType,
+              Options);
 }
 
-void DB_Dll::AbrirRecordset(QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva, qint32 CursorType,
-                            qint32 LockType, qint32 Options, bool ConvOracle)
+void DB_Dll::AbrirRecordset(QString &SentenciaSQL, Recordset &Lrcs, Connection *Conexionactiva,
+                            qint32 CursorType, qint32 LockType, qint32 Options, bool ConvOracle)
 {
     int counter = 2; // a first reconnection that works goes to the dialog, not straight to a repeat
     bool repeated = false;
     StepRunner run([&](const Failure &f) {
-        const bool lost = (f.number() == Failure::ProviderFailure || f.number() == Failure::ConnectionUnusable) &&
-                          !gCnn().errors().isEmpty();
+        const bool lost =
+            (f.number() == Failure::ProviderFailure || f.number() == Failure::ConnectionUnusable) &&
+            !gCnn().errors().isEmpty();
         const StepOutcome outcome =
             lost && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat
                 ? StepOutcome::Retry
-                : Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
+                : Policies::outcomeOfAnswer(
+                      TratamientoErrores(f, std::nullopt, QStringLiteral("AbrirRecordset")));
         repeated = repeated || outcome == StepOutcome::Retry;
         return outcome;
     });
     run.run([&] { CierraRecordset(Lrcs); });
     run.run([&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); });
     // The errors of an attempt that was repeated with success are history, not this open's result.
-    if (run.run([&] { openRecordsetStep(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle); }) &&
+    if (run.run([&] {
+            openRecordsetStep(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+        }) &&
         repeated)
         gCnn().errors().clear();
 }
@@ -59,7 +64,8 @@ void DB_Dll::CierraRecordset(Recordset &LrcsTemp)
             }
             return StepOutcome::Leave;
         }
-        return Policies::outcomeOfAnswer(TratamientoErrores(f, std::nullopt, QStringLiteral("CierraRecordset")));
+        return Policies::outcomeOfAnswer(
+            TratamientoErrores(f, std::nullopt, QStringLiteral("CierraRecordset")));
     });
     run.run([&] {
         if (LrcsTemp.state() != Ado::adStateClosed)
@@ -79,7 +85,8 @@ QString DB_Dll::markerAndSynonymText(const QString &text, const DB_Dll &db)
     return marker ? DbText::removeAdminMarker(text) : text;
 }
 
-bool DB_Dll::executeStatement(QString &SentenciaSQL, qint64 *RecordsAffected, Recordset *Lrcs, bool withRecovery)
+bool DB_Dll::executeStatement(QString &SentenciaSQL, qint64 *RecordsAffected, Recordset *Lrcs,
+                              bool withRecovery)
 {
     auto isNative = [this](qint32 native) {
         const ErrorList &e = gCnn().errors();
@@ -91,7 +98,8 @@ bool DB_Dll::executeStatement(QString &SentenciaSQL, qint64 *RecordsAffected, Re
     bool repeated = false;
     StepRunner run([&](const Failure &f) {
         if (withRecovery) {
-            if (isNative(11) && noTrans() && RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat) {
+            if (isNative(11) && noTrans() &&
+                RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat) {
                 repeated = true;
                 return StepOutcome::Retry;
             }

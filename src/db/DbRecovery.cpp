@@ -7,9 +7,10 @@
 QString DB_Dll::lostConnectionText() const
 {
     const QString crlf = QStringLiteral("\r\n");
-    return crlf + crlf + crlf + QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + crlf +
-           QStringLiteral(" Servidor ") + gServidor + crlf + crlf + QStringLiteral("Elija SI para reintentar conectarse") +
-           crlf + QStringLiteral("Elija NO para cerrar la aplicacion") + crlf + crlf + crlf;
+    return crlf + crlf + crlf + QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName +
+           crlf + QStringLiteral(" Servidor ") + gServidor + crlf + crlf +
+           QStringLiteral("Elija SI para reintentar conectarse") + crlf +
+           QStringLiteral("Elija NO para cerrar la aplicacion") + crlf + crlf + crlf;
 }
 
 DB_Dll::RecoveryResult DB_Dll::RecuperaConexion(int &counter, RecoveryForm form)

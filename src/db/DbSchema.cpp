@@ -26,8 +26,9 @@ bool DB_Dll::ExisteTablaDB(const QString &Tabla)
 {
     bool found = false;
     Recordset rs;
-    StepRunner run(Policies::byAnswer(
-        [this](const Failure &f) { return TratamientoErrores(f, std::nullopt, QStringLiteral("VerificaCampos")); }));
+    StepRunner run(Policies::byAnswer([this](const Failure &f) {
+        return TratamientoErrores(f, std::nullopt, QStringLiteral("VerificaCampos"));
+    }));
     run.run([&] { rs = gCnn().openSchemaTables(); });
     run.run([&] { found = findName(rs, QStringLiteral("TABLE_NAME"), Tabla); });
     return found;
@@ -39,8 +40,9 @@ bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
         return true;
     bool found = false;
     Recordset rs;
-    StepRunner run(Policies::byAnswer(
-        [this](const Failure &f) { return TratamientoErrores(f, std::nullopt, QStringLiteral("VerificaCampos")); }));
+    StepRunner run(Policies::byAnswer([this](const Failure &f) {
+        return TratamientoErrores(f, std::nullopt, QStringLiteral("VerificaCampos"));
+    }));
     run.run([&] { rs = gCnn().openSchemaColumns(Tabla); });
     run.run([&] { found = findName(rs, QStringLiteral("COLUMN_NAME"), Campo); });
     return found;
@@ -49,8 +51,9 @@ bool DB_Dll::ExisteCampoDB(const QString &Tabla, const QString &Campo)
 void DB_Dll::AddField(const QString &Tabla, const QString &Campo, const QString &Tipo, bool PermiteNulos,
                       const std::optional<QString> &ValorDefault)
 {
-    StepRunner run(Policies::byAnswer(
-        [this](const Failure &f) { return TratamientoErrores(f, std::nullopt, QStringLiteral("errAddField")); }));
+    StepRunner run(Policies::byAnswer([this](const Failure &f) {
+        return TratamientoErrores(f, std::nullopt, QStringLiteral("errAddField"));
+    }));
     QString sql;
     run.run([&] { sql = DbQueryText::addField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); });
     run.run([&] { EjecutaConsultaSQL(sql); });

@@ -7,7 +7,8 @@
 // the connection window lives in a higher folder, and ending the process is the program's business.
 
 // The values the connection window shows and gives back.
-struct ConnectionParameters {
+struct ConnectionParameters
+{
     QString DbName;
     QString Servidor;
     QString UserId;

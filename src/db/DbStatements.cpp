@@ -119,6 +119,7 @@ QString DB_Dll::StripOwner(QString &rsTblName)
 
 QString DB_Dll::StripFileName(const QString &rsFileName)
 {
-    const qsizetype slash = std::max(rsFileName.lastIndexOf(QLatin1Char('\\')), rsFileName.lastIndexOf(QLatin1Char('/')));
+    const qsizetype slash =
+        std::max(rsFileName.lastIndexOf(QLatin1Char('\\')), rsFileName.lastIndexOf(QLatin1Char('/')));
     return slash < 0 ? QString() : rsFileName.left(slash);
 }

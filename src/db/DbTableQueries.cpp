@@ -20,8 +20,9 @@ bool DB_Dll::existsQuery(const QString &statement, Recordset *Lrcs, bool SoloLec
         if (!e.isEmpty() && e.first().nativeError == 11 &&
             RecuperaConexion(counter, RecoveryForm::B) == RecoveryResult::Repeat)
             return StepOutcome::Retry;
-        return Policies::outcomeOfAnswer(m_operator.messageBox(
-            f.description(), MsgBox::AbortRetryIgnore | MsgBox::Critical, QStringLiteral("Aviso al Operador")));
+        return Policies::outcomeOfAnswer(m_operator.messageBox(f.description(),
+                                                               MsgBox::AbortRetryIgnore | MsgBox::Critical,
+                                                               QStringLiteral("Aviso al Operador")));
     });
     QString sql = statement;
     if (applyRewrites)
@@ -41,30 +42,35 @@ bool DB_Dll::existsQuery(const QString &statement, Recordset *Lrcs, bool SoloLec
         return found;
     }
     Recordset rs;
-    run.run([&] { rs.open(applyRewrites ? ORACLE_Dicc(sql) : sql, gCnn(), Ado::adOpenForwardOnly, Ado::adLockReadOnly, -1); });
+    run.run([&] {
+        rs.open(applyRewrites ? ORACLE_Dicc(sql) : sql, gCnn(), Ado::adOpenForwardOnly, Ado::adLockReadOnly,
+                -1);
+    });
     run.run([&] { found = !rs.eof(); });
     if (rs.isOpen())
         rs.close();
     return found;
 }
 
-bool DB_Dll::ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, const QString &Campo, Recordset *Lrcs,
-                           const QVariant &Tipodato, const QString &Condicion, bool SoloLectura)
+bool DB_Dll::ExisteEnTabla(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,
+                           Recordset *Lrcs, const QVariant &Tipodato, const QString &Condicion,
+                           bool SoloLectura)
 {
     return existsQuery(DbQueryText::existeEnTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion), Lrcs,
                        SoloLectura, true);
 }
 
 bool DB_Dll::ExisteEnTablaST(const QString &Tabla, const QString &ValorBuscado, const QString &Campo,
-                             Recordset *Lrcs, const QVariant &Tipodato, const QString &Condicion, bool SoloLectura)
+                             Recordset *Lrcs, const QVariant &Tipodato, const QString &Condicion,
+                             bool SoloLectura)
 {
     return existsQuery(DbQueryText::existeEnTablaST(Tabla, ValorBuscado, Campo, Tipodato, Condicion), Lrcs,
                        SoloLectura, false);
 }
 
 QVariant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado, const QString &CampoDevuelto,
-                            const QString &Campo, const QVariant &Tipodato, const QString &Condicion, bool UsaTrim,
-                            bool IgnoraError)
+                            const QString &Campo, const QVariant &Tipodato, const QString &Condicion,
+                            bool UsaTrim, bool IgnoraError)
 {
     QString sql = DbQueryText::datosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim);
     Recordset rs;
@@ -87,8 +93,9 @@ QVariant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado, c
         if (!e.isEmpty() && e.first().nativeError == 11 &&
             RecuperaConexion(counter, RecoveryForm::A) == RecoveryResult::Repeat)
             return StepOutcome::Retry;
-        return Policies::outcomeOfAnswer(m_operator.messageBox(
-            f.description(), MsgBox::AbortRetryIgnore | MsgBox::Critical, QStringLiteral("Aviso al Operador")));
+        return Policies::outcomeOfAnswer(m_operator.messageBox(f.description(),
+                                                               MsgBox::AbortRetryIgnore | MsgBox::Critical,
+                                                               QStringLiteral("Aviso al Operador")));
     });
     run.run([&] { AbrirRecordset(sql, rs, nullptr, Ado::adOpenForwardOnly, Ado::adLockReadOnly, -1, true); });
     if (!gOpenFlag)
@@ -120,15 +127,18 @@ QVariant DB_Dll::BuscaMaximo(const QString &QueTabla, const QString &QueCampo, c
     std::optional<QString> condicion;
     if (Condicion)
         condicion = *Condicion;
-    QVariant mayor = aggregateQuery(DbQueryText::buscaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
+    QVariant mayor =
+        aggregateQuery(DbQueryText::buscaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
     // Codes starting with "0" sort above the real ones; look again without them, once.
     const QString withoutZero = DbQueryText::articulosSinCero(std::nullopt).trimmed();
-    if (QueTabla.compare(Articulos, Qt::CaseInsensitive) == 0 && mayor.toString().trimmed().startsWith(QLatin1Char('0')) &&
+    if (QueTabla.compare(Articulos, Qt::CaseInsensitive) == 0 &&
+        mayor.toString().trimmed().startsWith(QLatin1Char('0')) &&
         !(condicion && DbText::has(*condicion, withoutZero))) {
         condicion = DbQueryText::articulosSinCero(condicion);
         if (Condicion)
             *Condicion = *condicion;
-        mayor = aggregateQuery(DbQueryText::buscaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
+        mayor =
+            aggregateQuery(DbQueryText::buscaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
     }
     if (!mayor.isValid())
         return QVariant();
@@ -147,15 +157,16 @@ QVariant DB_Dll::BuscaMaximo(const QString &QueTabla, const QString &QueCampo, c
 QVariant DB_Dll::BuscaMinimo(const QString &QueTabla, const QString &QueCampo, const QVariant &,
                              const std::optional<QString> &Condicion)
 {
-    const QVariant menor = aggregateQuery(DbQueryText::buscaMinimo(QueTabla, QueCampo, Condicion), QStringLiteral("MENOR"));
+    const QVariant menor =
+        aggregateQuery(DbQueryText::buscaMinimo(QueTabla, QueCampo, Condicion), QStringLiteral("MENOR"));
     return menor.isValid() ? QVariant(DbText::numericValue(menor.toString())) : QVariant();
 }
 
 QVariant DB_Dll::BuscaUltimoCodigo(const QString &QueTabla, const QString &QueCampo, const QVariant &,
                                    const QString &Condicion)
 {
-    const QVariant mayor =
-        aggregateQuery(DbQueryText::buscaUltimoCodigo(QueTabla, QueCampo, Condicion), QStringLiteral("MAYOR"));
+    const QVariant mayor = aggregateQuery(DbQueryText::buscaUltimoCodigo(QueTabla, QueCampo, Condicion),
+                                          QStringLiteral("MAYOR"));
     return mayor.isValid() ? QVariant(DbText::numericValue(mayor.toString())) : QVariant();
 }
 
@@ -164,6 +175,7 @@ void DB_Dll::QConsulta(const QString &, const QVariant &, const QString &, const
 {
 }
 
-void DB_Dll::QGridConsulta(const QString &, const QString &, const QString &, const QVariant &, const QVariant &)
+void DB_Dll::QGridConsulta(const QString &, const QString &, const QString &, const QVariant &,
+                           const QVariant &)
 {
 }

@@ -47,7 +47,8 @@ QString rowLimit(const QString &text)
             order = text.mid(orderAt);
     }
     const QString limit = (has(text, QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ROWNUM <= ")
-                                                                 : QStringLiteral(" WHERE ROWNUM <= ")) + n;
+                                                                : QStringLiteral(" WHERE ROWNUM <= ")) +
+                          n;
     if (!group.trimmed().isEmpty())
         rest = replaceAll(rest, group.trimmed(), QStringLiteral(" "));
     if (!order.trimmed().isEmpty())
@@ -117,8 +118,8 @@ namespace OracleDialect {
 
 std::optional<QDate> readDate(const QString &text)
 {
-    static const QRegularExpression dayFirst(
-        QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(\\s+\\d{1,2}:\\d{2}(:\\d{2})?)?\\s*$"));
+    static const QRegularExpression dayFirst(QStringLiteral(
+        "^\\s*(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(\\s+\\d{1,2}:\\d{2}(:\\d{2})?)?\\s*$"));
     static const QRegularExpression yearFirst(
         QStringLiteral("^\\s*(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})(\\s+\\d{1,2}:\\d{2}(:\\d{2})?)?\\s*$"));
     auto m = dayFirst.match(text);

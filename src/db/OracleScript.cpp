@@ -4,10 +4,9 @@
 
 namespace {
 
-constexpr const char *Keywords[] = {"INSERT ",   "DELETE ",         "UPDATE ", "CREATE ",
-                                    "DROP ",     "ALTER ",          "SET TRANSACTION",
-                                    "COMMIT",    "ROLLBACK",        "IF NOT EXIST",
-                                    "IF EXIST",  "GRANT "};
+constexpr const char *Keywords[] = {"INSERT ",  "DELETE ",      "UPDATE ",         "CREATE ",
+                                    "DROP ",    "ALTER ",       "SET TRANSACTION", "COMMIT",
+                                    "ROLLBACK", "IF NOT EXIST", "IF EXIST",        "GRANT "};
 
 // The first position at or after `from` where any keyword starts; -1 when none does.
 qsizetype firstKeyword(const QString &text, qsizetype from)
@@ -69,7 +68,8 @@ std::optional<Piece> next(const QString &script)
 
 QString filter(const QString &statement)
 {
-    if (DbText::has(statement, QStringLiteral("SET NOCOUNT")) || DbText::has(statement, QStringLiteral("IF NOT EXIST")))
+    if (DbText::has(statement, QStringLiteral("SET NOCOUNT")) ||
+        DbText::has(statement, QStringLiteral("IF NOT EXIST")))
         return {};
     return statement;
 }

@@ -13,7 +13,8 @@ QString normalise(const QString &script);
 
 enum class Kind { Begin, Commit, Rollback, Statement };
 
-struct Piece {
+struct Piece
+{
     Kind kind = Kind::Statement;
     QString text; // the statement, trimmed of blanks
     QString rest; // the script after it

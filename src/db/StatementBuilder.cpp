@@ -3,7 +3,8 @@
 #include "DB_Dll.h"
 #include "DbText.h"
 
-void StatementBuilder::AgregarCampo(const QString &Campo, const QString &Valor, const QString &Tipo, bool Nuevo)
+void StatementBuilder::AgregarCampo(const QString &Campo, const QString &Valor, const QString &Tipo,
+                                    bool Nuevo)
 {
     if (Nuevo)
         gCamposValores = {CampoValor{}};
@@ -26,8 +27,8 @@ void ArmarSentencia(QList<CampoValor> &Pares, QStringList &Sentencias, const QSt
             assignments.append(par.Campo + QStringLiteral(" = ") + par.Valor);
         if (!DbText::has(Filtro, QStringLiteral("WHERE")))
             Filtro = QStringLiteral(" WHERE ") + Filtro;
-        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + assignments.join(QLatin1Char(',')) +
-                    QLatin1Char(' ') + Filtro;
+        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") +
+                    assignments.join(QLatin1Char(',')) + QLatin1Char(' ') + Filtro;
     } else {
         QStringList campos;
         QStringList valores;
@@ -35,8 +36,9 @@ void ArmarSentencia(QList<CampoValor> &Pares, QStringList &Sentencias, const QSt
             campos.append(par.Campo);
             valores.append(par.Valor);
         }
-        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + campos.join(QLatin1Char(',')) +
-                    QStringLiteral(") VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')');
+        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") +
+                    campos.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                    valores.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     Sentencias.append(sentencia);
     Sentencias.append(QString());

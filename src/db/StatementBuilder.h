@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // One column and its value, the value already written as SQL (a quoted text, a number or Null).
-struct CampoValor {
+struct CampoValor
+{
     QString Campo;
     QString Valor;
 };

@@ -6,8 +6,7 @@ namespace {
 
 const QString Marker = QStringLiteral("@Admin_");
 
-template <class Test>
-bool anyWord(const QString &sql, Test test)
+template <class Test> bool anyWord(const QString &sql, Test test)
 {
     const QList<SqlToken> tokens = SqlTokenizer::tokenize(sql);
     for (const SqlToken &t : tokens)

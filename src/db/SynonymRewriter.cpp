@@ -6,14 +6,16 @@
 
 namespace {
 
-struct Family {
+struct Family
+{
     const char *base;
     const char *synonym;
     int contexts; // 5 or 6: how many of the contexts below apply
 };
 
 // The characters a name must stand between to be rewritten.
-struct Context {
+struct Context
+{
     char before;
     char after;
 };

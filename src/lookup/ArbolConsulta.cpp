@@ -57,7 +57,7 @@ void ArbolConsulta::setCheckable(bool on)
 }
 
 ArbolConsulta::Alta ArbolConsulta::agregarFamilia(const QString &codigo, const QVariant &descripcion,
-                                                   const QVariant &relative)
+                                                  const QVariant &relative)
 {
     const QString clave = PrefijoClave + codigo;
     if (m_porClave.contains(clave))

@@ -74,7 +74,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    struct Nodo {
+    struct Nodo
+    {
         QString clave;
         QString texto;
         QString parteCodigo;      // text before the first "-", trimmed
@@ -90,8 +91,8 @@ private:
     void avisarMarcas(int padre, int desde, int hasta);
 
     QList<Nodo> m_nodos;
-    QHash<QString, int> m_porClave;    // exact key
-    QHash<QString, int> m_porPrefijo;  // case-folded key: the first node added with it
+    QHash<QString, int> m_porClave;   // exact key
+    QHash<QString, int> m_porPrefijo; // case-folded key: the first node added with it
     bool m_checkable = false;
     bool m_construyendo = false;
 };

@@ -41,8 +41,9 @@ BusquedaServidor BusquedaServidor::armar(const QString &SQL, const QString &SQLA
         prefix = QStringLiteral("stk_ma_articulos.");
     if (b.SQLActual.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
         prefix = QStringLiteral("v_ma_articulos.");
-    const QString joiner = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
-                                                                                    : QStringLiteral(" where ");
+    const QString joiner = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive)
+                               ? QStringLiteral(" and ")
+                               : QStringLiteral(" where ");
     QString pattern;
     if (usaLike) {
         pattern = QLatin1Char('%') + literalLike(texto).replace(QLatin1Char(' '), QLatin1Char('%'));
@@ -51,6 +52,7 @@ BusquedaServidor BusquedaServidor::armar(const QString &SQL, const QString &SQLA
         // Only the stars are wildcards: a % or _ that was typed is searched as it stands.
         pattern = literalLike(texto).replace(QLatin1Char('*'), QLatin1Char('%'));
     }
-    b.SQL = b.SQLActual + joiner + prefix + campo + QStringLiteral(" like '") + pattern + QStringLiteral("%' ") + b.ColaSQL;
+    b.SQL = b.SQLActual + joiner + prefix + campo + QStringLiteral(" like '") + pattern +
+            QStringLiteral("%' ") + b.ColaSQL;
     return b;
 }

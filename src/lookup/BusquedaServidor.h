@@ -6,7 +6,8 @@
 // the last load with one more condition on the box's column, its ORDER BY / GROUP BY tail kept.
 // The typed text is escaped: quotes are doubled and LIKE wildcards the person did not type as
 // wildcards match themselves ("*" stands for any text when LIKE mode is off).
-struct BusquedaServidor {
+struct BusquedaServidor
+{
     QString SQL;       // the new statement
     QString SQLActual; // the statement without its tail, as the window keeps it
     QString ColaSQL;   // the ORDER BY or GROUP BY tail

@@ -128,8 +128,8 @@ void ConsultaStatement::fallback(const Request &request, Result &r, int top, con
         }
         const bool keepsSkipped = same(table, "v_mv_mutuales") || same(table, "V_MV_TROPA_STOCK");
         for (const QString &name : names) {
-            const bool skipped = same(name, "ID") || same(name, "FECHAHORA_MODIFICACION") ||
-                                 same(name, "FECHAHORA_GRABACION");
+            const bool skipped =
+                same(name, "ID") || same(name, "FECHAHORA_MODIFICACION") || same(name, "FECHAHORA_GRABACION");
             if (skipped && !keepsSkipped)
                 continue;
             if (skipped || columns.isEmpty() || same(name, "DESCRIPCION") || same(name, "NOMBRE") ||
@@ -143,5 +143,6 @@ void ConsultaStatement::fallback(const Request &request, Result &r, int top, con
     else
         columns.chop(1);
     const QString filter = QLatin1Char(' ') + r.Where;
-    r.statement = QStringLiteral("SELECT TOP %1 %2 FROM %3").arg(top).arg(columns, table) + tail(filter, r.CampoBusqueda);
+    r.statement = QStringLiteral("SELECT TOP %1 %2 FROM %3").arg(top).arg(columns, table) +
+                  tail(filter, r.CampoBusqueda);
 }

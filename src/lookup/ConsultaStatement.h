@@ -21,7 +21,8 @@ public:
     // Field names of a table in order (from "select top 1 * from <table>"). Throws Failure.
     using FieldLister = std::function<QStringList(const QString &table)>;
 
-    struct Request {
+    struct Request
+    {
         QString SQL;
         QString Where; // as the caller gave it; normalised by build()
         QString CampoBusqueda;
@@ -31,7 +32,8 @@ public:
         QString topConsArt; // the configuration value, read for every lookup
     };
 
-    struct Result {
+    struct Result
+    {
         Route route = Route::Fallback;
         QString statement;
         QString Where;         // Where as rewritten

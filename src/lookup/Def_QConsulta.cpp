@@ -59,9 +59,9 @@ bool ResolverColumnas(QString &Tabla, QString &D, QString &C, QString &T)
         return set(s("Descripcion"), s("codigo"), {});
     if (same(t, "V_TA_CATEGORIAARTICULO"))
         return set(s("DESCRIPCION"), s("idcategoria"), {});
-    if (oneOf(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito", "V_TA_Tecnicos",
-                  "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros", "V_TA_MotivoStock", "V_TA_CPRA_VTA",
-                  "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
+    if (oneOf(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito",
+                  "V_TA_Tecnicos", "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros",
+                  "V_TA_MotivoStock", "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
         QString c = CodigoPorNombre(t.mid(5));
         if (same(t, "V_TA_CPRA_VTA"))
             c = s("IDCOND_CPRA_VTA");
@@ -72,9 +72,9 @@ bool ResolverColumnas(QString &Tabla, QString &D, QString &C, QString &T)
         return set(same(t, "V_TA_Tecnicos") ? s("NOMBRE") : s("DESCRIPCION"), c, {});
     }
     if (oneOf(t, {"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
-                  "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial", "P_TA_MotivoEgreso",
-                  "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS", "P_TA_TITULOs",
-                  "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
+                  "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial",
+                  "P_TA_MotivoEgreso", "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS",
+                  "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
         const QString c = same(t, "P_TA_Areas") ? QStringLiteral("ID") + t.mid(5) : CodigoPorNombre(t.mid(5));
         return set(same(t, "P_MA_Empresas") ? s("NombreEmpresa") : s("Descripcion"), c, {});
     }
@@ -83,7 +83,8 @@ bool ResolverColumnas(QString &Tabla, QString &D, QString &C, QString &T)
     if (same(t, "P_TA_Funciones"))
         return set(s("DESCRIPCION"), QStringLiteral("ID") + t.mid(5), {});
     if (oneOf(t, {"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros"}))
-        return set(s("DESCRIPCION"), same(t, "TA_TipoArticulo") ? s("IDTIPO") : CodigoPorNombre(t.mid(3)), {});
+        return set(s("DESCRIPCION"), same(t, "TA_TipoArticulo") ? s("IDTIPO") : CodigoPorNombre(t.mid(3)),
+                   {});
     if (same(t, "P_MA_Clientes"))
         return set(s("RAZON_SOCIAL"), s("IDCLIENTE"), {});
     if (same(t, "TA_Cpte"))

@@ -33,7 +33,9 @@ Lib_ClsCons3::Lib_ClsCons3(const LookupServices &services) : m_services(services
     StkNivel3 = stockLevel(m_services.Cfg(QStringLiteral("Stk_Nivel3")));
     StkNivel4 = stockLevel(m_services.Cfg(QStringLiteral("Stk_Nivel4")));
     MuestraStock = m_services.Cfg(QStringLiteral("MostrarStockenConsultas"));
-    m_usaLike = m_services.Cfg(QStringLiteral("UsaConsultaLike")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    m_usaLike = m_services.Cfg(QStringLiteral("UsaConsultaLike"))
+                    .trimmed()
+                    .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
@@ -44,7 +46,8 @@ QStringList Lib_ClsCons3::fieldsOf(const QString &table) const
     if (!m_services.db)
         return names;
     Recordset rs;
-    m_services.db->AbrirRecordset(QStringLiteral("select top 1 * from ") + table, rs, nullptr, 0, 1, -1, true);
+    m_services.db->AbrirRecordset(QStringLiteral("select top 1 * from ") + table, rs, nullptr, 0, 1, -1,
+                                  true);
     if (!rs.isOpen())
         return names;
     for (int i = 0; i < rs.fieldCount(); ++i)
@@ -60,9 +63,10 @@ int Lib_ClsCons3::showWindow(Lib_FrmCons3 &window)
     return window.Mostrar();
 }
 
-void Lib_ClsCons3::ConsultaSearch(const QString &SQL, std::optional<QStringList> *CmpsDevueltosArg, const QString &Clave,
-                                  QString *CampoBusquedaArg, QString *WhereArg, const QString &SentenciaOpcional,
-                                  bool TreeView, const QString &ValoresDefault)
+void Lib_ClsCons3::ConsultaSearch(const QString &SQL, std::optional<QStringList> *CmpsDevueltosArg,
+                                  const QString &Clave, QString *CampoBusquedaArg, QString *WhereArg,
+                                  const QString &SentenciaOpcional, bool TreeView,
+                                  const QString &ValoresDefault)
 {
     ConsultaStatement::Request request;
     request.SQL = SQL;
@@ -83,8 +87,8 @@ void Lib_ClsCons3::ConsultaSearch(const QString &SQL, std::optional<QStringList>
     };
     if (built.route == ConsultaStatement::Route::NeedsConfiguration) {
         if (m_services.op)
-            m_services.op->messageBox(QStringLiteral("Debe configurar la consulta para esta tabla"), MsgBox::Information,
-                                      QStringLiteral("Aviso al operador"));
+            m_services.op->messageBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
+                                      MsgBox::Information, QStringLiteral("Aviso al operador"));
         return;
     }
 
@@ -173,7 +177,8 @@ QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QStringList &Opc
     return pickOptions(Titulo, Opc, false, false);
 }
 
-QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &Separador)
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo,
+                                           const QString &Separador)
 {
     Q_UNUSED(Separador);
     const QString path = TkFunctions::RemoveChars(QueArchivo, QStringLiteral("\""));
@@ -213,15 +218,16 @@ QString Lib_ClsCons3::ConsultarTabla(QString &Tabla, QString &D, QString &C, QSt
 {
     Def_QConsulta::ResolverColumnas(Tabla, D, C, T);
     const QString folder = TkFunctions::EnsureTrailingSeparator(m_services.programFolder);
-    const bool definitions = QFileInfo::exists(TextFile::findCaseInsensitive(folder, QString::fromLatin1(LookupDefinitions::FileName)));
+    const bool definitions = QFileInfo::exists(
+        TextFile::findCaseInsensitive(folder, QString::fromLatin1(LookupDefinitions::FileName)));
     // A lookup that shows no window must not hand back the code of an earlier one.
     ValorDevuelto = QString();
     if (definitions) {
         if (Tabla.compare(QLatin1String("VT_CLIENTES"), Qt::CaseInsensitive) == 0 ||
             Tabla.compare(QLatin1String("VT_PROVEEDORES"), Qt::CaseInsensitive) == 0)
             C = QStringLiteral("CODIGO");
-        const QString statement = QStringLiteral("select ") + lookupColumns(D, C) + QStringLiteral(" from ") + Tabla +
-                                  QLatin1Char(' ') + Condicion;
+        const QString statement = QStringLiteral("select ") + lookupColumns(D, C) + QStringLiteral(" from ") +
+                                  Tabla + QLatin1Char(' ') + Condicion;
         CampoDevuelto = C;
         QString campoBusqueda;
         ConsultaSearch(Tabla, nullptr, {}, &campoBusqueda, &Condicion, statement, false, {});

@@ -48,12 +48,13 @@ public:
     // Single-choice picker over fixed options; the chosen text or "".
     QString MenuOpciones(const QString &Titulo, const QStringList &Opc);
     // Single-choice picker over the lines of a text file; the chosen line or "".
-    QString ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &Separador = {});
+    QString ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo,
+                                 const QString &Separador = {});
 
     // The lookup of a table by the built-in rules (see Def_QConsulta) or the definitions file.
     // Returns the chosen code ("" when nothing was chosen), which CampoCodigo also receives.
-    QString ConsultarTabla(QString &Tabla, QString &CampoDescripcion, QString &CampoCodigo, QString &CampoExtra,
-                           bool Ejecutar, QString &Condicion);
+    QString ConsultarTabla(QString &Tabla, QString &CampoDescripcion, QString &CampoCodigo,
+                           QString &CampoExtra, bool Ejecutar, QString &Condicion);
     // The same for a caller that only wants the chosen code: ConsultarTabla("TA_USUARIOS").
     QString ConsultarTabla(const QString &Tabla);
 

@@ -12,13 +12,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -28,7 +28,6 @@
 
 namespace {
 
-
 QString cellText(const QVariant &v)
 {
     // A null value reads as empty text instead of failing the row.
@@ -37,8 +36,7 @@ QString cellText(const QVariant &v)
 
 // Runs one step of the row loop directly, which costs nothing per row; only a step that fails goes
 // through the runner, which applies the operator's answer to that failure (Retry runs it again).
-template <typename Step>
-void runStep(StepRunner &run, Step &&step)
+template <typename Step> void runStep(StepRunner &run, Step &&step)
 {
     if (run.hasLeft())
         return;
@@ -224,8 +222,8 @@ int Lib_FrmCons3::Mostrar()
 void Lib_FrmCons3::selectFirstRow()
 {
     if (m_model->rowCount() > 0 && !m_list->currentIndex().isValid())
-        m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
 }
 
 void Lib_FrmCons3::Load()
@@ -254,7 +252,8 @@ void Lib_FrmCons3::loadStatement()
     InterruptibleLoad live(this, [this] { m_model->announceRows(); });
     m_live = &live;
     const auto forget = qScopeGuard([this] { m_live = nullptr; });
-    StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
+    StepRunner run(Policies::byAnswer(
+        [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     Recordset rs;
     run.run([&] {
         SQL += QLatin1Char(' ');
@@ -324,8 +323,8 @@ void Lib_FrmCons3::Encolumnar(Recordset &rs)
         QString header = fi.name;
         const QString name = fi.name.trimmed().toUpper();
         if (articulos) {
-            if (name.size() == 7 && name.startsWith(QLatin1String("PRECIO")) && name.at(6) >= QLatin1Char('1') &&
-                name.at(6) <= QLatin1Char('8'))
+            if (name.size() == 7 && name.startsWith(QLatin1String("PRECIO")) &&
+                name.at(6) >= QLatin1Char('1') && name.at(6) <= QLatin1Char('8'))
                 header = m_services.Cfg(QStringLiteral("NOM_PCLASE") + name.at(6));
         } else if (ValoresDefault.compare(QLatin1String("@10"), Qt::CaseInsensitive) == 0) {
             x += 10;
@@ -342,7 +341,9 @@ void Lib_FrmCons3::Encolumnar(Recordset &rs)
 
 QVariant Lib_FrmCons3::stockColour(const Recordset &rs, int puntoPedido, int stock) const
 {
-    const auto fixed = [](const QVariant &v) { return TkCurrency::fromScaled(qRound64(v.toDouble() * 10000.0)); };
+    const auto fixed = [](const QVariant &v) {
+        return TkCurrency::fromScaled(qRound64(v.toDouble() * 10000.0));
+    };
     const TkCurrency pp = fixed(rs.value(puntoPedido));
     const TkCurrency st = fixed(rs.value(stock));
     const TkCurrency zero;
@@ -362,7 +363,8 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
     m_cantRegistros = 0;
     if (rs.bof() && rs.eof())
         return;
-    struct Reading {
+    struct Reading
+    {
         Lib_FrmCons3 *window;
         Recordset &rs;
         int fields;
@@ -378,8 +380,9 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
         // Column 0 is trimmed (it is what the list searches); the others are cut to the cell width.
         void put(int i, qsizetype used)
         {
-            window->m_model->addCell(used, i == 0, i == 0 ? std::numeric_limits<qsizetype>::max()
-                                                         : qsizetype(TkFunctions::DefaultFitWidth));
+            window->m_model->addCell(used, i == 0,
+                                     i == 0 ? std::numeric_limits<qsizetype>::max()
+                                            : qsizetype(TkFunctions::DefaultFitWidth));
         }
         void readRow()
         {
@@ -424,7 +427,8 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
                     fields,
                     m_esArticulos ? rs.fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1,
                     m_esArticulos ? rs.fieldIndex(QStringLiteral("Stock")) : -1,
-                    MuestraStock.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && m_esArticulos,
+                    MuestraStock.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 &&
+                        m_esArticulos,
                     CheckBoxes ? rs.fieldIndex(CampoDevuelto.trimmed()) : -1,
                     textual,
                     QVector<FieldRef>(fields),
@@ -435,7 +439,8 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
     if (!m_live)
         own.emplace(this, [this] { m_model->announceRows(); });
     InterruptibleLoad &live = m_live ? *m_live : *own;
-    StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
+    StepRunner run(Policies::byAnswer(
+        [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
         bool atEnd = true;
         runStep(run, [&] { atEnd = rs.eof(); });
@@ -471,7 +476,8 @@ void Lib_FrmCons3::CalcularAncho()
     const int margin = toPixels(360) + m_list->verticalScrollBar()->sizeHint().width();
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
-    const int wanted = total + margin + layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const int wanted =
+        total + margin + layout()->contentsMargins().left() + layout()->contentsMargins().right();
     resize(wanted + toPixels(360) >= screenWidth ? screenWidth - toPixels(480) : wanted, qMax(height(), 400));
 }
 
@@ -484,7 +490,8 @@ void Lib_FrmCons3::GrabarAnchos()
     for (int i = 0; i < header->count(); ++i)
         widths.append(toTwips(header->sectionSize(i)));
     if (!ConsultasLen::save(m_services.programFolder, m_nombreTabla, widths))
-        throw Failure(75, QStringLiteral("Error de acceso a la ruta o el archivo"), QStringLiteral("GrabarAnchos"));
+        throw Failure(75, QStringLiteral("Error de acceso a la ruta o el archivo"),
+                      QStringLiteral("GrabarAnchos"));
 }
 
 void Lib_FrmCons3::Unload()

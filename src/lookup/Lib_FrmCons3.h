@@ -49,7 +49,7 @@ public:
     // ---- results ------------------------------------------------------------------------------
     QVariant ValorDevuelto;
     std::optional<QStringList> Valores; // nullopt after a cancel: no collection
-    QStringList Cantidades;              // never filled: kept for the callers that read it
+    QStringList Cantidades;             // never filled: kept for the callers that read it
 
     // ---- operations ---------------------------------------------------------------------------
     // Reads the statement (the window's load). Runs by itself the first time the window shows.
@@ -143,6 +143,6 @@ private:
     int m_busquedaActiva = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_sortColumn = 0;
-    int m_loadCount = 0; // a later load makes the idle work of an earlier one pointless
+    int m_loadCount = 0;                 // a later load makes the idle work of an earlier one pointless
     InterruptibleLoad *m_live = nullptr; // the load under way, shared by its steps
 };

@@ -10,8 +10,8 @@
 #include "TkFunctions.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -53,7 +53,8 @@ void Lib_FrmCons3::typeAhead(int k)
     const int found = Busqueda(k, box->currentText().trimmed());
     if (found > 0) {
         const QModelIndex i = m_model->index(found - 1, 0);
-        m_list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
         m_list->scrollTo(i);
     }
 }
@@ -152,7 +153,8 @@ bool Lib_FrmCons3::listKey(QKeyEvent *event)
         break;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QComboBox *box = searchBox(m_busquedaActiva);
         if (box) {
             box->setEditText(box->currentText() + text);
@@ -166,7 +168,8 @@ bool Lib_FrmCons3::listKey(QKeyEvent *event)
 
 void Lib_FrmCons3::cantidad(int delta, bool ask)
 {
-    StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("ListView1_KeyDown")); }));
+    StepRunner run(Policies::byAnswer(
+        [this](const Failure &e) { return reportFailure(e, QStringLiteral("ListView1_KeyDown")); }));
     run.run([&] {
         const int r = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : selectedRow();
         const int column = IndiceColumna(cantidadHeader) - 1;
@@ -176,11 +179,13 @@ void Lib_FrmCons3::cantidad(int delta, bool ask)
             throw Failure(5, QStringLiteral("No hay una columna de cantidad"));
         const QString current = m_model->cell(r, column);
         if (ask) {
-            QString answer = m_services.op ? m_services.op->inputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                                                                     QStringLiteral("Carga de Datos"), current)
-                                           : QString();
+            QString answer =
+                m_services.op ? m_services.op->inputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                                                        QStringLiteral("Carga de Datos"), current)
+                              : QString();
             const double value = TkFunctions::TextToDouble(answer);
-            m_model->setCell(r, column, value == 0 ? QStringLiteral("0.######") : QString::number(value, 'f', 2));
+            m_model->setCell(r, column,
+                             value == 0 ? QStringLiteral("0.######") : QString::number(value, 'f', 2));
             m_model->setChecked(r, true);
             return;
         }
@@ -207,24 +212,26 @@ void Lib_FrmCons3::informarFaltante()
                                      ? m_model->cell(r, IndiceColumna(QStringLiteral("Descripcion")) - 1)
                                      : QString())
                                     .trimmed();
-    const int answer = m_services.op->messageBox(QStringLiteral("Desea informar el articulo ") + code + QLatin1Char(' ') +
-                                                     description + QLatin1Char('\n') +
-                                                     QStringLiteral("como un faltante de stock?"),
-                                                 MsgBox::YesNo | MsgBox::Question, QStringLiteral("Atención!"));
+    const int answer = m_services.op->messageBox(
+        QStringLiteral("Desea informar el articulo ") + code + QLatin1Char(' ') + description +
+            QLatin1Char('\n') + QStringLiteral("como un faltante de stock?"),
+        MsgBox::YesNo | MsgBox::Question, QStringLiteral("Atención!"));
     if (answer != MsgBox::Yes || !m_services.db)
         return;
     // Every text is escaped, and the moment is written in a form every engine reads the same way.
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString sql = QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values("
-                                       "CONVERT(DATETIME, '%1', 120),'%2','%3','%4')")
-                            .arg(now, TkFunctions::EscapeQuotes(TkFunctions::FitText(code, 25)),
-                                 TkFunctions::EscapeQuotes(description), TkFunctions::EscapeQuotes(m_services.db->gUsuario));
+    const QString sql =
+        QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values("
+                       "CONVERT(DATETIME, '%1', 120),'%2','%3','%4')")
+            .arg(now, TkFunctions::EscapeQuotes(TkFunctions::FitText(code, 25)),
+                 TkFunctions::EscapeQuotes(description), TkFunctions::EscapeQuotes(m_services.db->gUsuario));
     m_services.db->EjecutaConsultaSQL(sql);
 }
 
 void Lib_FrmCons3::CmdAceptar_Click()
 {
-    StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("CmdAceptar_Click")); }));
+    StepRunner run(Policies::byAnswer(
+        [this](const Failure &e) { return reportFailure(e, QStringLiteral("CmdAceptar_Click")); }));
     QString last;
     run.run([&] {
         if (!Valores)

@@ -120,14 +120,16 @@ QString Lib_FrmCons3Tree::sentenciaFamilias()
            QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ") +
            QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
                           "Len(LTrim(RTrim(b.IdFamilia)))) ") +
-           QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' "
-                          "ORDER BY IdFamilia");
+           QStringLiteral(
+               " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' "
+               "ORDER BY IdFamilia");
 }
 
 void Lib_FrmCons3Tree::Load()
 {
     m_loaded = true;
-    StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
+    StepRunner run(Policies::byAnswer(
+        [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     run.run([&] {
         m_valores = QStringList();
         m_arbol->vaciar();
@@ -192,8 +194,9 @@ void Lib_FrmCons3Tree::leerFilas(Recordset &rs, bool familias, StepRunner &run)
             break;
         run.run([&] {
             const QString codigo = TkFunctions::NullToEmpty(rs.value(0));
-            const ArbolConsulta::Alta alta = familias ? m_arbol->agregarFamilia(codigo, rs.value(1), rs.value(2))
-                                                      : m_arbol->agregarPorPrefijo(codigo, rs.value(1));
+            const ArbolConsulta::Alta alta = familias
+                                                 ? m_arbol->agregarFamilia(codigo, rs.value(1), rs.value(2))
+                                                 : m_arbol->agregarPorPrefijo(codigo, rs.value(1));
             // A repeated code keeps its first node; the rest of the tree still builds.
             if (alta == ArbolConsulta::Alta::SinPadre)
                 throw Failure(35601, QStringLiteral("No se encontró el elemento"));

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Busqueda {
+struct Busqueda
+{
     const char *tabla;
     const char *campo;
 };
@@ -45,7 +46,8 @@ void Lib_FrmCons3Tree::seleccionar(int nodo)
     const QModelIndex i = m_arbol->indiceDe(nodo);
     if (!i.isValid())
         return;
-    m_tree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_tree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
     m_tree->scrollTo(i);
 }
 
@@ -67,8 +69,9 @@ void Lib_FrmCons3Tree::busquedaServidor()
             m_sqlActual = SQL.left(at);
         }
     }
-    const QString joiner = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
-                                                                                    : QStringLiteral(" where ");
+    const QString joiner = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive)
+                               ? QStringLiteral(" and ")
+                               : QStringLiteral(" where ");
     // The text goes in as typed (blanks and stars stay), with its quotes doubled so it cannot
     // end the literal.
     SQL = m_sqlActual + joiner + m_search->property("Tag").toString() + QStringLiteral(" like '%") +
@@ -118,7 +121,8 @@ std::optional<QString> Lib_FrmCons3Tree::valorDeTabla(const QString &codigo, Rec
     if (!m_services.db)
         return std::nullopt;
     for (const Busqueda &b : tablasDe(CampoDevuelto)) {
-        if (m_services.db->ExisteEnTabla(QLatin1String(b.tabla), codigo, QLatin1String(b.campo), &rs, 8, QString(), true))
+        if (m_services.db->ExisteEnTabla(QLatin1String(b.tabla), codigo, QLatin1String(b.campo), &rs, 8,
+                                         QString(), true))
             return TkFunctions::NullToEmpty(rs.value(CampoDevuelto.trimmed()));
     }
     return std::nullopt;
@@ -126,7 +130,8 @@ std::optional<QString> Lib_FrmCons3Tree::valorDeTabla(const QString &codigo, Rec
 
 void Lib_FrmCons3Tree::CmdAceptar_Click()
 {
-    StepRunner run(Policies::byAnswer([this](const Failure &e) { return reportFailure(e, QStringLiteral("CmdAceptar_Click")); }));
+    StepRunner run(Policies::byAnswer(
+        [this](const Failure &e) { return reportFailure(e, QStringLiteral("CmdAceptar_Click")); }));
     Recordset rs;
     const QString campo = CampoDevuelto.trimmed().toUpper();
     if (!CheckBoxes) {

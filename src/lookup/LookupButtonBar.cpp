@@ -5,16 +5,16 @@
 
 namespace {
 
-constexpr double LeftGap = 100;   // twips from the left edge to "&Aceptar"
-constexpr double RightGap = 150;  // twips from the right button to the right edge
-constexpr double BothNeed = 400;  // twips beside the two buttons a picker's bar needs
-constexpr double Spacing = 60;    // twips between "&Aceptar" and "&Marcar"
-constexpr double Padding = 60;    // twips above and below the buttons
+constexpr double LeftGap = 100;  // twips from the left edge to "&Aceptar"
+constexpr double RightGap = 150; // twips from the right button to the right edge
+constexpr double BothNeed = 400; // twips beside the two buttons a picker's bar needs
+constexpr double Spacing = 60;   // twips between "&Aceptar" and "&Marcar"
+constexpr double Padding = 60;   // twips above and below the buttons
 
 } // namespace
 
-LookupButtonBar::Places LookupButtonBar::place(int width, int height, QSize aceptar, QSize marcar, QSize cancelar,
-                                               QSize nueva, bool marcarShown, bool nuevaShown,
+LookupButtonBar::Places LookupButtonBar::place(int width, int height, QSize aceptar, QSize marcar,
+                                               QSize cancelar, QSize nueva, bool marcarShown, bool nuevaShown,
                                                double pixelsPerTwip)
 {
     const auto px = [pixelsPerTwip](double twips) { return qRound(twips * pixelsPerTwip); };
@@ -88,9 +88,9 @@ bool LookupButtonBar::eventFilter(QObject *watched, QEvent *event)
 
 void LookupButtonBar::placeButtons()
 {
-    const Places p = place(width(), height(), m_aceptar->sizeHint(), m_marcar->sizeHint(), m_cancelar->sizeHint(),
-                           m_nueva->sizeHint(), !m_marcar->isHidden(), !m_nueva->isHidden(),
-                           logicalDpiX() / 1440.0);
+    const Places p =
+        place(width(), height(), m_aceptar->sizeHint(), m_marcar->sizeHint(), m_cancelar->sizeHint(),
+              m_nueva->sizeHint(), !m_marcar->isHidden(), !m_nueva->isHidden(), logicalDpiX() / 1440.0);
     m_aceptar->setGeometry(p.aceptar);
     m_cancelar->setGeometry(p.cancelar);
     if (!m_marcar->isHidden())

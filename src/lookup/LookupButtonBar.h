@@ -16,7 +16,8 @@ class LookupButtonBar : public QFrame
     Q_OBJECT
 
 public:
-    struct Places {
+    struct Places
+    {
         QRect aceptar, marcar, cancelar, nueva;
     };
     // Where the buttons go in a bar `width` wide and `height` high, from their natural sizes.

@@ -22,7 +22,8 @@ class LookupListModel : public QAbstractTableModel
 
 public:
     // One row as a value: for small lists (option pickers) and for reading a row back.
-    struct Row {
+    struct Row
+    {
         QVector<QString> cells;
         bool checked = false;
         bool bold = false;
@@ -53,7 +54,8 @@ public:
     // Loading many rows: addRow copies the cells of one row (missing cells are empty, extra ones
     // dropped) without telling the views; announceRows tells them about every
     // row added since the last announcement. Until then the views do not see those rows.
-    void addRow(std::span<const QString> cells, bool checked = false, bool bold = false, const QColor &color = {});
+    void addRow(std::span<const QString> cells, bool checked = false, bool bold = false,
+                const QColor &color = {});
     void announceRows();
     // The same, a cell at a time, for a loader that writes texts straight into the list's storage
     // (no QString per cell): cellRoom gives room for `length` characters, valid until the next
@@ -87,12 +89,14 @@ public:
 
 private:
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
-    struct RowState {
+    struct RowState
+    {
         QRgb color = 0;
         quint8 flags = 0;
     };
     int storedRows() const { return int(m_state.size()); }
-    struct Span {
+    struct Span
+    {
         const char16_t *text;
         qsizetype length;
     };
@@ -116,7 +120,7 @@ private:
     int m_columns = 0;
     // The texts of all cells one after another, so that many rows cost no allocation each.
     TextBlocks m_text;
-    QList<Span> m_spans; // row after row as read, m_columns cells each
+    QList<Span> m_spans;       // row after row as read, m_columns cells each
     QVector<RowState> m_state; // one per row as read
     QVector<int> m_order;      // list row -> row as read
     int m_announced = 0;       // rows the views know of

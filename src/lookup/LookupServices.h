@@ -11,7 +11,8 @@ class Operator;
 // What the lookup engine uses from the program around it: the shared database object, the
 // operator, the configuration reader, the operator error dialog and the program launcher.
 // The start-up fills it from the session (LookupSession.h); tests fill it by hand.
-struct LookupServices {
+struct LookupServices
+{
     DB_Dll *db = nullptr;
     Operator *op = nullptr;
     // A configuration key's value: " " when the key does not exist.

@@ -78,7 +78,8 @@ namespace LookupDefinitions {
 QList<MascaraConsulta> defaultRecords()
 {
     const auto rec = [](const char *t, const char *tabla, const char *campos) {
-        return MascaraConsulta{QString::fromLatin1(t), QString::fromLatin1(tabla), QString::fromLatin1(campos), {}};
+        return MascaraConsulta{
+            QString::fromLatin1(t), QString::fromLatin1(tabla), QString::fromLatin1(campos), {}};
     };
     return {
         rec("ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|"),
@@ -107,7 +108,8 @@ void CrearMascaraConsultas(const QString &path)
         // Record number (length / 1202) + 1: a partial record at the end is written over.
         const qint64 at = (f.size() / MascaraConsulta::RecordLength) * MascaraConsulta::RecordLength;
         if (!f.seek(at) || f.write(m.toRecord()) != MascaraConsulta::RecordLength)
-            throw Failure(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + f.errorString(), path);
+            throw Failure(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + f.errorString(),
+                          path);
     }
     f.close();
     if (f.error() != QFileDevice::NoError)

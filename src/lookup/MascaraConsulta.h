@@ -8,7 +8,8 @@
 // One record of the lookup definitions file "consultas.kvn": which columns a lookup of a table
 // shows and which rows it filters. The file is a run of fixed 1202-byte records in Windows-1252,
 // each field left-aligned and padded with blanks, each record ended by CR LF.
-struct MascaraConsulta {
+struct MascaraConsulta
+{
     QString Titulo;
     QString Tabla;
     QString Campos; // column names between vertical bars: "|DESCRIPCION|CODIGO|"

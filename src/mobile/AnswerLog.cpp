@@ -17,25 +17,28 @@ QString AnswerLog::record(qint32 idSolicitud, int autorizado, const QString &res
 {
     // The lengths are the table's: a longer user or place name is cut, never refused, since the
     // answer itself is already stored when this runs.
-    const QString sql = QStringLiteral("INSERT INTO ") + MobileSchema::Answers +
-                        QStringLiteral(" (ID_SOLICITUD, AUTORIZADO, RESPUESTA, USUARIO, ORIGEN, FECHA) VALUES (") +
-                        QString::number(idSolicitud) + QStringLiteral(", ") + QString::number(autorizado) +
-                        QStringLiteral(", ") + quoted(respuesta, 255) + QStringLiteral(", ") + quoted(quien.usuario, 30) +
-                        QStringLiteral(", ") + quoted(quien.origen, 60) + QStringLiteral(", ") +
-                        MobileSchema::dateTimeLiteral(m_clock()) + QStringLiteral(")");
+    const QString sql =
+        QStringLiteral("INSERT INTO ") + MobileSchema::Answers +
+        QStringLiteral(" (ID_SOLICITUD, AUTORIZADO, RESPUESTA, USUARIO, ORIGEN, FECHA) VALUES (") +
+        QString::number(idSolicitud) + QStringLiteral(", ") + QString::number(autorizado) +
+        QStringLiteral(", ") + quoted(respuesta, 255) + QStringLiteral(", ") + quoted(quien.usuario, 30) +
+        QStringLiteral(", ") + quoted(quien.origen, 60) + QStringLiteral(", ") +
+        MobileSchema::dateTimeLiteral(m_clock()) + QStringLiteral(")");
     m_db.gCnn().errors().clear();
     if (m_db.EjecutaConsultaSQL(sql))
         return {};
-    return m_db.gCnn().errors().isEmpty() ? QStringLiteral("sin detalle") : m_db.gCnn().errors().first().description;
+    return m_db.gCnn().errors().isEmpty() ? QStringLiteral("sin detalle")
+                                          : m_db.gCnn().errors().first().description;
 }
 
 std::optional<AnswerEntry> AnswerLog::lastFor(qint32 idSolicitud)
 {
     Recordset rs;
-    m_db.AbrirRecordset(QStringLiteral("SELECT TOP 1 ID_SOLICITUD, AUTORIZADO, RESPUESTA, USUARIO, ORIGEN, FECHA FROM ") +
-                            MobileSchema::Answers + QStringLiteral(" WHERE ID_SOLICITUD = ") +
-                            QString::number(idSolicitud) + QStringLiteral(" ORDER BY FECHA DESC"),
-                        rs);
+    m_db.AbrirRecordset(
+        QStringLiteral("SELECT TOP 1 ID_SOLICITUD, AUTORIZADO, RESPUESTA, USUARIO, ORIGEN, FECHA FROM ") +
+            MobileSchema::Answers + QStringLiteral(" WHERE ID_SOLICITUD = ") + QString::number(idSolicitud) +
+            QStringLiteral(" ORDER BY FECHA DESC"),
+        rs);
     std::optional<AnswerEntry> entry;
     if (rs.isOpen() && !rs.eof()) {
         AnswerEntry e;

@@ -9,13 +9,15 @@ class DB_Dll;
 
 // Who gave an answer and where: the supervisor's user, and the window's machine with its "Caja" or
 // the paired device's name.
-struct Answerer {
+struct Answerer
+{
     QString usuario;
     QString origen;
 };
 
 // One answer as the log keeps it.
-struct AnswerEntry {
+struct AnswerEntry
+{
     qint32 idSolicitud = 0;
     int autorizado = 0;
     QString respuesta;
@@ -29,7 +31,10 @@ class AnswerLog
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit AnswerLog(DB_Dll &db, Clock clock = &QDateTime::currentDateTime) : m_db(db), m_clock(std::move(clock)) {}
+    explicit AnswerLog(DB_Dll &db, Clock clock = &QDateTime::currentDateTime)
+        : m_db(db), m_clock(std::move(clock))
+    {
+    }
 
     // Writes one row; "" when stored, else the database's message.
     QString record(qint32 idSolicitud, int autorizado, const QString &respuesta, const Answerer &quien);

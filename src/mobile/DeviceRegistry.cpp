@@ -32,7 +32,8 @@ bool plausibleToken(const QByteArray &token)
     if (token.size() != 43)
         return false;
     for (const char c : token)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
             return false;
     return true;
 }
@@ -49,9 +50,10 @@ QByteArray DeviceRegistry::add(const QString &nombre, const QString &usuario, De
     const QByteArray token = Secrets::randomToken(32);
     const QString sql = QStringLiteral("INSERT INTO ") + MobileSchema::Devices +
                         QStringLiteral(" (ID, NOMBRE, USUARIO, TOKEN_HASH, CREADO, REVOCADO) VALUES (") +
-                        quoted(d.id) + QStringLiteral(", ") + quoted(d.nombre) + QStringLiteral(", ") + quoted(usuario) +
-                        QStringLiteral(", ") + quoted(Secrets::hash(token)) + QStringLiteral(", ") +
-                        MobileSchema::dateTimeLiteral(d.creado) + QStringLiteral(", 0)");
+                        quoted(d.id) + QStringLiteral(", ") + quoted(d.nombre) + QStringLiteral(", ") +
+                        quoted(usuario) + QStringLiteral(", ") + quoted(Secrets::hash(token)) +
+                        QStringLiteral(", ") + MobileSchema::dateTimeLiteral(d.creado) +
+                        QStringLiteral(", 0)");
     qint64 rows = 0;
     if (!m_db.EjecutaConsultaSQL(sql, &rows) || rows != 1)
         return {};
@@ -65,9 +67,9 @@ std::optional<Device> DeviceRegistry::authenticate(const QByteArray &token)
     if (!plausibleToken(token))
         return std::nullopt;
     Recordset rs;
-    m_db.AbrirRecordset(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + MobileSchema::Devices +
-                            QStringLiteral(" WHERE TOKEN_HASH = ") + quoted(Secrets::hash(token)) +
-                            QStringLiteral(" AND REVOCADO = 0"),
+    m_db.AbrirRecordset(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") +
+                            MobileSchema::Devices + QStringLiteral(" WHERE TOKEN_HASH = ") +
+                            quoted(Secrets::hash(token)) + QStringLiteral(" AND REVOCADO = 0"),
                         rs);
     std::optional<Device> device;
     if (rs.isOpen() && !rs.eof())
@@ -77,8 +79,9 @@ std::optional<Device> DeviceRegistry::authenticate(const QByteArray &token)
         const QDateTime now = m_clock();
         // One write a minute is enough to tell when a device was last seen.
         if (!device->ultimoUso.isValid() || device->ultimoUso.secsTo(now) >= 60) {
-            m_db.EjecutaConsultaSQL(QStringLiteral("UPDATE ") + MobileSchema::Devices + QStringLiteral(" SET ULTIMO_USO = ") +
-                                    MobileSchema::dateTimeLiteral(now) + QStringLiteral(" WHERE ID = ") + quoted(device->id));
+            m_db.EjecutaConsultaSQL(
+                QStringLiteral("UPDATE ") + MobileSchema::Devices + QStringLiteral(" SET ULTIMO_USO = ") +
+                MobileSchema::dateTimeLiteral(now) + QStringLiteral(" WHERE ID = ") + quoted(device->id));
             device->ultimoUso = now;
         }
     }
@@ -89,8 +92,8 @@ QVector<Device> DeviceRegistry::list()
 {
     QVector<Device> devices;
     Recordset rs;
-    m_db.AbrirRecordset(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + MobileSchema::Devices +
-                            QStringLiteral(" ORDER BY CREADO DESC"),
+    m_db.AbrirRecordset(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") +
+                            MobileSchema::Devices + QStringLiteral(" ORDER BY CREADO DESC"),
                         rs);
     while (rs.isOpen() && !rs.eof()) {
         devices.append(deviceFrom(rs));
@@ -104,7 +107,9 @@ QVector<QString> DeviceRegistry::activeIds()
 {
     QVector<QString> ids;
     Recordset rs;
-    m_db.AbrirRecordset(QStringLiteral("SELECT ID FROM ") + MobileSchema::Devices + QStringLiteral(" WHERE REVOCADO = 0"), rs);
+    m_db.AbrirRecordset(QStringLiteral("SELECT ID FROM ") + MobileSchema::Devices +
+                            QStringLiteral(" WHERE REVOCADO = 0"),
+                        rs);
     while (rs.isOpen() && !rs.eof()) {
         ids.append(TkFunctions::NullToEmpty(rs.value(0)).trimmed());
         rs.moveNext();

@@ -10,7 +10,8 @@
 class DB_Dll;
 
 // A phone or tablet paired with the service, on behalf of one supervisor.
-struct Device {
+struct Device
+{
     QString id;
     QString nombre;
     QString usuario;
@@ -27,7 +28,10 @@ public:
     using Clock = std::function<QDateTime()>;
     static constexpr int MaxNameLength = 60;
 
-    explicit DeviceRegistry(DB_Dll &db, Clock clock = &QDateTime::currentDateTime) : m_db(db), m_clock(std::move(clock)) {}
+    explicit DeviceRegistry(DB_Dll &db, Clock clock = &QDateTime::currentDateTime)
+        : m_db(db), m_clock(std::move(clock))
+    {
+    }
 
     // Registers a device for `usuario`; its token (to hand to the device, never stored), or ""
     // when the database refused it.

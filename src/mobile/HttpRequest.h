@@ -5,10 +5,11 @@
 #include <QString>
 
 // One request as the service received it. Header names are kept in lower case.
-struct HttpRequest {
+struct HttpRequest
+{
     QByteArray method;
-    QByteArray target;  // as sent: path and query
-    QString path;       // decoded path, without the query
+    QByteArray target; // as sent: path and query
+    QString path;      // decoded path, without the query
     QByteArray query;
     QHash<QByteArray, QByteArray> headers;
     QByteArray body;

@@ -14,28 +14,61 @@ QByteArray httpStatusLine(int status)
 {
     const char *reason = "Error";
     switch (status) {
-    case 200: reason = "OK"; break;
-    case 204: reason = "No Content"; break;
-    case 400: reason = "Bad Request"; break;
-    case 401: reason = "Unauthorized"; break;
-    case 403: reason = "Forbidden"; break;
-    case 404: reason = "Not Found"; break;
-    case 405: reason = "Method Not Allowed"; break;
-    case 408: reason = "Request Timeout"; break;
-    case 409: reason = "Conflict"; break;
-    case 410: reason = "Gone"; break;
-    case 413: reason = "Content Too Large"; break;
-    case 415: reason = "Unsupported Media Type"; break;
-    case 429: reason = "Too Many Requests"; break;
-    case 500: reason = "Internal Server Error"; break;
-    case 501: reason = "Not Implemented"; break;
-    case 503: reason = "Service Unavailable"; break;
+    case 200:
+        reason = "OK";
+        break;
+    case 204:
+        reason = "No Content";
+        break;
+    case 400:
+        reason = "Bad Request";
+        break;
+    case 401:
+        reason = "Unauthorized";
+        break;
+    case 403:
+        reason = "Forbidden";
+        break;
+    case 404:
+        reason = "Not Found";
+        break;
+    case 405:
+        reason = "Method Not Allowed";
+        break;
+    case 408:
+        reason = "Request Timeout";
+        break;
+    case 409:
+        reason = "Conflict";
+        break;
+    case 410:
+        reason = "Gone";
+        break;
+    case 413:
+        reason = "Content Too Large";
+        break;
+    case 415:
+        reason = "Unsupported Media Type";
+        break;
+    case 429:
+        reason = "Too Many Requests";
+        break;
+    case 500:
+        reason = "Internal Server Error";
+        break;
+    case 501:
+        reason = "Not Implemented";
+        break;
+    case 503:
+        reason = "Service Unavailable";
+        break;
     }
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason;
 }
 
 HttpExchange::HttpExchange(QTcpSocket *socket, bool secure, int maxBodyBytes, QObject *parent)
-    : QObject(parent), m_socket(socket), m_secure(secure), m_peer(socket->peerAddress()), m_parser(maxBodyBytes)
+    : QObject(parent), m_socket(socket), m_secure(secure), m_peer(socket->peerAddress()),
+      m_parser(maxBodyBytes)
 {
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &HttpExchange::onReadyRead);
@@ -78,10 +111,11 @@ void HttpExchange::writeHead(int status, const Headers &headers)
 {
     QByteArray head = httpStatusLine(status) + "\r\n";
     // The page is the only thing served: nothing of it may be framed, sniffed, cached or sent on.
-    head += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n"
-            "Referrer-Policy: no-referrer\r\n"
-            "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; "
-            "connect-src 'self'; img-src 'self'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'\r\n";
+    head +=
+        "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n"
+        "Referrer-Policy: no-referrer\r\n"
+        "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; "
+        "connect-src 'self'; img-src 'self'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'\r\n";
     if (m_secure)
         head += "Strict-Transport-Security: max-age=31536000\r\n";
     for (const auto &h : headers)
@@ -90,7 +124,8 @@ void HttpExchange::writeHead(int status, const Headers &headers)
     m_socket->write(head);
 }
 
-void HttpExchange::respond(int status, const QByteArray &contentType, const QByteArray &body, const Headers &extra)
+void HttpExchange::respond(int status, const QByteArray &contentType, const QByteArray &body,
+                           const Headers &extra)
 {
     if (m_answered)
         return;

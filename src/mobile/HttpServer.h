@@ -28,7 +28,8 @@ public:
     QHostAddress peer() const { return m_peer; }
     bool secure() const { return m_secure; }
 
-    void respond(int status, const QByteArray &contentType, const QByteArray &body, const Headers &extra = {});
+    void respond(int status, const QByteArray &contentType, const QByteArray &body,
+                 const Headers &extra = {});
     // Starts an event stream; the connection stays open until either side closes it.
     void startStream();
     void sendEvent(const QByteArray &event, const QByteArray &data);

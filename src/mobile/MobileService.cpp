@@ -25,9 +25,10 @@ QJsonObject message(const QString &text)
 MobileService::MobileService(DB_Dll &db, RequestStore &store, Settings settings, QObject *parent)
     : QObject(parent), m_db(db), m_settings(settings), m_answers(db),
       m_store(store, m_answers, [this] { return m_answerer; }), m_devices(db), m_codes(db),
-      m_pairing(settings.pairingPerMinute, 60000), m_pairingAll(settings.pairingPerMinute * 4, 60000), m_answering(settings.answersPerMinute, 60000),
-      m_refused(settings.refusedPerMinute, 60000), m_requests(settings.requestsPerMinute, 60000),
-      m_server(new HttpServer(settings.maxBodyBytes, this)), m_events(new RequestEvents(m_store, settings.pollMs, this))
+      m_pairing(settings.pairingPerMinute, 60000), m_pairingAll(settings.pairingPerMinute * 4, 60000),
+      m_answering(settings.answersPerMinute, 60000), m_refused(settings.refusedPerMinute, 60000),
+      m_requests(settings.requestsPerMinute, 60000), m_server(new HttpServer(settings.maxBodyBytes, this)),
+      m_events(new RequestEvents(m_store, settings.pollMs, this))
 {
     connect(m_server, &HttpServer::requestReady, this, &MobileService::handle);
     m_events->activeDevices = [this] { return m_devices.activeIds(); };
@@ -39,7 +40,8 @@ MobileService::MobileService(DB_Dll &db, RequestStore &store, Settings settings,
 
 MobileService::~MobileService() = default;
 
-QString MobileService::listen(const QHostAddress &address, quint16 port, const ServiceCertificate *certificate)
+QString MobileService::listen(const QHostAddress &address, quint16 port,
+                              const ServiceCertificate *certificate)
 {
     if (certificate)
         m_server->setTls(certificate->certificate, certificate->key);
@@ -101,7 +103,8 @@ bool MobileService::sameOrigin(HttpExchange *exchange)
         return false;
     if (r.method == "POST" && origin.isEmpty())
         return false;
-    return origin.isEmpty() || (!host.isEmpty() && origin == (m_server->tls() ? "https://" : "http://") + host);
+    return origin.isEmpty() ||
+           (!host.isEmpty() && origin == (m_server->tls() ? "https://" : "http://") + host);
 }
 
 std::optional<Device> MobileService::device(HttpExchange *exchange)
@@ -123,8 +126,10 @@ void MobileService::handle(HttpExchange *exchange)
     if (r.header("host").isEmpty())
         return refuse(exchange, 400, QStringLiteral("sin Host"), QStringLiteral("Pedido inválido"));
     if (!sameOrigin(exchange))
-        return refuse(exchange, 403, QStringLiteral("otro origen: %1").arg(QString::fromLatin1(r.header("origin").left(100))),
-                      QStringLiteral("Origen no permitido"));
+        return refuse(
+            exchange, 403,
+            QStringLiteral("otro origen: %1").arg(QString::fromLatin1(r.header("origin").left(100))),
+            QStringLiteral("Origen no permitido"));
     if (r.method == "GET" && (r.path == QLatin1String("/") || r.path == QLatin1String("/emparejar")))
         return serveFile(exchange, QStringLiteral(":/mobile/index.html"), "text/html; charset=utf-8");
     if (r.method == "GET" && r.path == QLatin1String("/app.js"))
@@ -136,7 +141,8 @@ void MobileService::handle(HttpExchange *exchange)
 
     // An address that keeps failing is turned away before any statement runs for it.
     if (!m_refused.allow(peer))
-        return exchange->respond(429, JsonType, QJsonDocument(message(QStringLiteral("Demasiados intentos"))).toJson(),
+        return exchange->respond(429, JsonType,
+                                 QJsonDocument(message(QStringLiteral("Demasiados intentos"))).toJson(),
                                  {{"Retry-After", "60"}});
     if (r.path == QLatin1String("/api/emparejar")) {
         if (r.method != "POST")
@@ -148,11 +154,13 @@ void MobileService::handle(HttpExchange *exchange)
         if (!dev)
             return sendJson(exchange, 200, {{QStringLiteral("emparejado"), false}});
         return sendJson(exchange, 200,
-                        {{QStringLiteral("emparejado"), true}, {QStringLiteral("dispositivo"), dev->nombre},
+                        {{QStringLiteral("emparejado"), true},
+                         {QStringLiteral("dispositivo"), dev->nombre},
                          {QStringLiteral("usuario"), dev->usuario}});
     }
     if (!dev)
-        return refuse(exchange, 401, QStringLiteral("sin dispositivo válido"), QStringLiteral("Dispositivo no emparejado"));
+        return refuse(exchange, 401, QStringLiteral("sin dispositivo válido"),
+                      QStringLiteral("Dispositivo no emparejado"));
     if (r.path == QLatin1String("/api/eventos") && r.method == "GET")
         return m_events->add(exchange, dev->id);
     if (r.path == QLatin1String("/api/solicitudes") && r.method == "GET")

@@ -26,13 +26,14 @@ class MobileService : public QObject
     Q_OBJECT
 
 public:
-    struct Settings {
-        int pollMs = 1000;          // period of the light poll while a page listens
-        int replyMaxLength = 255;   // the size of MENSAJE_2
+    struct Settings
+    {
+        int pollMs = 1000;        // period of the light poll while a page listens
+        int replyMaxLength = 255; // the size of MENSAJE_2
         int maxBodyBytes = 4096;
-        int pairingPerMinute = 5;   // pairing attempts per address
-        int answersPerMinute = 30;  // answers per device
-        int refusedPerMinute = 30;  // refused requests per address before it is turned away
+        int pairingPerMinute = 5;    // pairing attempts per address
+        int answersPerMinute = 30;   // answers per device
+        int refusedPerMinute = 30;   // refused requests per address before it is turned away
         int requestsPerMinute = 600; // every request per address
     };
 
@@ -55,7 +56,8 @@ private:
     void refuse(HttpExchange *exchange, int status, const QString &why, const QString &message);
     bool sameOrigin(HttpExchange *exchange);
     std::optional<Device> device(HttpExchange *exchange);
-    void sendJson(HttpExchange *exchange, int status, const QJsonObject &object, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    void sendJson(HttpExchange *exchange, int status, const QJsonObject &object,
+                  const QList<QPair<QByteArray, QByteArray>> &headers = {});
     void serveFile(HttpExchange *exchange, const QString &resource, const QByteArray &type);
     void pair(HttpExchange *exchange);
     void list(HttpExchange *exchange);

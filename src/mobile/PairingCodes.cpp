@@ -20,7 +20,8 @@ QString PairingCodes::create(const QString &usuario)
     const QDateTime now = m_clock();
     // Spent and expired codes are of no further use; they go with every new one.
     m_db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM ") + MobileSchema::PairingCodes +
-                            QStringLiteral(" WHERE USADO <> 0 OR VENCE < ") + MobileSchema::dateTimeLiteral(now));
+                            QStringLiteral(" WHERE USADO <> 0 OR VENCE < ") +
+                            MobileSchema::dateTimeLiteral(now));
     const QString sql = QStringLiteral("INSERT INTO ") + MobileSchema::PairingCodes +
                         QStringLiteral(" (CODIGO_HASH, USUARIO, VENCE, USADO) VALUES (") +
                         quoted(Secrets::hash(code.toLatin1())) + QStringLiteral(", ") + quoted(usuario) +
@@ -43,7 +44,8 @@ std::optional<QString> PairingCodes::consume(const QString &code)
     qint64 rows = 0;
     const QString take = QStringLiteral("UPDATE ") + MobileSchema::PairingCodes +
                          QStringLiteral(" SET USADO = 1 WHERE CODIGO_HASH = ") + h +
-                         QStringLiteral(" AND USADO = 0 AND VENCE >= ") + MobileSchema::dateTimeLiteral(m_clock());
+                         QStringLiteral(" AND USADO = 0 AND VENCE >= ") +
+                         MobileSchema::dateTimeLiteral(m_clock());
     if (!m_db.EjecutaConsultaSQL(take, &rows) || rows != 1)
         return std::nullopt;
     Recordset rs;

@@ -15,7 +15,10 @@ public:
     static constexpr int ValidSeconds = 120;
     using Clock = std::function<QDateTime()>;
 
-    explicit PairingCodes(DB_Dll &db, Clock clock = &QDateTime::currentDateTime) : m_db(db), m_clock(std::move(clock)) {}
+    explicit PairingCodes(DB_Dll &db, Clock clock = &QDateTime::currentDateTime)
+        : m_db(db), m_clock(std::move(clock))
+    {
+    }
 
     // A new code for `usuario`; "" when the database refused it.
     QString create(const QString &usuario);

@@ -13,7 +13,8 @@ constexpr int HeartbeatMs = 5000;
 
 } // namespace
 
-RequestEvents::RequestEvents(RequestStore &store, int periodMs, QObject *parent) : QObject(parent), m_store(store)
+RequestEvents::RequestEvents(RequestStore &store, int periodMs, QObject *parent)
+    : QObject(parent), m_store(store)
 {
     m_poll.setInterval(periodMs);
     connect(&m_poll, &QTimer::timeout, this, &RequestEvents::poll);

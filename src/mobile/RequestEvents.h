@@ -38,7 +38,8 @@ private:
     void poll();
     void heartbeat();
 
-    struct Stream {
+    struct Stream
+    {
         QPointer<HttpExchange> exchange;
         QString deviceId;
     };

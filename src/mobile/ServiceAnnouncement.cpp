@@ -12,10 +12,12 @@ QString ServiceAnnouncement::publish(DB_Dll &db, const QString &direccion, const
                                           QStringLiteral(" (DIRECCION, HUELLA, INICIO) VALUES ('") +
                                           TkFunctions::EscapeQuotes(direccion) + QStringLiteral("', '") +
                                           TkFunctions::EscapeQuotes(huella) + QStringLiteral("', ") +
-                                          MobileSchema::dateTimeLiteral(QDateTime::currentDateTime()) + QStringLiteral(")"));
+                                          MobileSchema::dateTimeLiteral(QDateTime::currentDateTime()) +
+                                          QStringLiteral(")"));
     if (ok)
         return {};
-    return db.gCnn().errors().isEmpty() ? QStringLiteral("sin detalle") : db.gCnn().errors().first().description;
+    return db.gCnn().errors().isEmpty() ? QStringLiteral("sin detalle")
+                                        : db.gCnn().errors().first().description;
 }
 
 std::optional<ServiceAnnouncement> ServiceAnnouncement::read(DB_Dll &db)
@@ -26,8 +28,8 @@ std::optional<ServiceAnnouncement> ServiceAnnouncement::read(DB_Dll &db)
     db.AbrirRecordset(QStringLiteral("SELECT DIRECCION, HUELLA, INICIO FROM ") + MobileSchema::Service, rs);
     std::optional<ServiceAnnouncement> a;
     if (rs.isOpen() && !rs.eof())
-        a = ServiceAnnouncement{TkFunctions::NullToEmpty(rs.value(0)).trimmed(), TkFunctions::NullToEmpty(rs.value(1)).trimmed(),
-                                rs.value(2).toDateTime()};
+        a = ServiceAnnouncement{TkFunctions::NullToEmpty(rs.value(0)).trimmed(),
+                                TkFunctions::NullToEmpty(rs.value(1)).trimmed(), rs.value(2).toDateTime()};
     db.CierraRecordset(rs);
     return a;
 }

@@ -8,7 +8,8 @@ class DB_Dll;
 
 // The address of the running service and its certificate's fingerprint, as the service leaves them
 // in the main database for the window that pairs phones (they seldom run on one machine).
-struct ServiceAnnouncement {
+struct ServiceAnnouncement
+{
     QString direccion; // "https://192.168.0.5:8443"
     QString huella;    // empty in plain HTTP
     QDateTime inicio;

@@ -57,7 +57,8 @@ std::pair<QByteArray, QByteArray> makeSelfSigned(const QStringList &hosts)
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME *name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("kvmovil"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("kvmovil"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     QStringList alt;
     for (const QString &h : hosts)
@@ -129,8 +130,10 @@ ServiceCertificate ServiceCertificate::loadOrCreate(const QString &certificatePa
         }
         keyFile.close();
         QFile certFile(certificatePath);
-        if (!certFile.open(QIODevice::WriteOnly | QIODevice::NewOnly) || certFile.write(certPem) != certPem.size()) {
-            failed.error = QStringLiteral("No se puede escribir %1: %2").arg(certificatePath, certFile.errorString());
+        if (!certFile.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            certFile.write(certPem) != certPem.size()) {
+            failed.error =
+                QStringLiteral("No se puede escribir %1: %2").arg(certificatePath, certFile.errorString());
             return failed;
         }
     }

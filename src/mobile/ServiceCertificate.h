@@ -7,7 +7,8 @@
 
 // The service's TLS identity: the files a site names, or a self-signed certificate that the service
 // creates on its first start and keeps in the program folder.
-struct ServiceCertificate {
+struct ServiceCertificate
+{
     QSslCertificate certificate;
     QSslKey key;
     QString error; // why there is none

@@ -40,9 +40,11 @@ QString when(const QDateTime &d)
 
 } // namespace
 
-PairingWindow::PairingWindow(PairingCodes &codes, DeviceRegistry &devices, std::optional<ServiceAnnouncement> service,
-                             const QString &usuario, Operator &op, QWidget *parent)
-    : QDialog(parent), m_codes(codes), m_devices(devices), m_service(std::move(service)), m_usuario(usuario), m_operator(op)
+PairingWindow::PairingWindow(PairingCodes &codes, DeviceRegistry &devices,
+                             std::optional<ServiceAnnouncement> service, const QString &usuario, Operator &op,
+                             QWidget *parent)
+    : QDialog(parent), m_codes(codes), m_devices(devices), m_service(std::move(service)), m_usuario(usuario),
+      m_operator(op)
 {
     setObjectName(QStringLiteral("frmEmparejar"));
     setWindowTitle(QStringLiteral("Emparejar Teléfono"));
@@ -59,16 +61,20 @@ PairingWindow::PairingWindow(PairingCodes &codes, DeviceRegistry &devices, std::
     LvwDispositivos->setSelectionBehavior(QAbstractItemView::SelectRows);
     LvwDispositivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new QStandardItemModel(0, 5, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Dispositivo"), QStringLiteral("Usuario"), QStringLiteral("Emparejado"),
-                                        QStringLiteral("Último Uso"), QStringLiteral("Estado")});
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Dispositivo"), QStringLiteral("Usuario"),
+                                        QStringLiteral("Emparejado"), QStringLiteral("Último Uso"),
+                                        QStringLiteral("Estado")});
     LvwDispositivos->setModel(m_model);
     CmdRevocar = button("CmdRevocar", QStringLiteral("&Revocar"), this);
     auto *cerrar = button("CmdCerrar", QStringLiteral("Cerrar"), this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(LblQr, 0, 0, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Escanee el código con la cámara del teléfono, o abra el enlace y escriba "
-                                              "el código. Vale una sola vez, por dos minutos."), this), 0, 1);
+    grid->addWidget(
+        new QLabel(QStringLiteral("Escanee el código con la cámara del teléfono, o abra el enlace y escriba "
+                                  "el código. Vale una sola vez, por dos minutos."),
+                   this),
+        0, 1);
     grid->addWidget(LblEnlace, 1, 1);
     grid->addWidget(LblCodigo, 2, 1);
     grid->addWidget(LblVence, 3, 1);
@@ -94,8 +100,9 @@ PairingWindow::PairingWindow(PairingCodes &codes, DeviceRegistry &devices, std::
     if (m_service) {
         newCode();
     } else {
-        LblEnlace->setText(QStringLiteral("El servicio para telefonos (kvmovil) no se inicio sobre esta base de datos: "
-                                          "no hay direccion a la que enviar el telefono."));
+        LblEnlace->setText(
+            QStringLiteral("El servicio para telefonos (kvmovil) no se inicio sobre esta base de datos: "
+                           "no hay direccion a la que enviar el telefono."));
         CmdNuevoCodigo->setEnabled(false);
     }
     loadDevices();
@@ -137,7 +144,9 @@ void PairingWindow::tick()
         loadDevices();
         return;
     }
-    LblVence->setText(QStringLiteral("Vence en %1:%2").arg(m_secondsLeft / 60).arg(m_secondsLeft % 60, 2, 10, QLatin1Char('0')));
+    LblVence->setText(QStringLiteral("Vence en %1:%2")
+                          .arg(m_secondsLeft / 60)
+                          .arg(m_secondsLeft % 60, 2, 10, QLatin1Char('0')));
     // A phone that paired shows up while the window is open.
     if (m_secondsLeft % 5 == 0)
         loadDevices();
@@ -151,9 +160,10 @@ void PairingWindow::loadDevices()
                                  : QString();
     m_model->removeRows(0, m_model->rowCount());
     for (const Device &d : m_devices.list()) {
-        QList<QStandardItem *> row{new QStandardItem(d.nombre), new QStandardItem(d.usuario), new QStandardItem(when(d.creado)),
-                                   new QStandardItem(when(d.ultimoUso)),
-                                   new QStandardItem(d.revocado ? QStringLiteral("Revocado") : QStringLiteral("Activo"))};
+        QList<QStandardItem *> row{
+            new QStandardItem(d.nombre), new QStandardItem(d.usuario), new QStandardItem(when(d.creado)),
+            new QStandardItem(when(d.ultimoUso)),
+            new QStandardItem(d.revocado ? QStringLiteral("Revocado") : QStringLiteral("Activo"))};
         row.first()->setData(d.id);
         row.first()->setData(d.revocado, Qt::UserRole + 2);
         m_model->appendRow(row);
@@ -171,10 +181,11 @@ void PairingWindow::revoke()
     const QStandardItem *item = m_model->item(current.row());
     if (item->data(Qt::UserRole + 2).toBool())
         return;
-    const int answer = m_operator.messageBox(
-        QStringLiteral("¿Revocar el dispositivo \"%1\"? No podrá ver ni responder solicitudes hasta emparejarlo de nuevo.")
-            .arg(item->text()),
-        MsgBox::YesNo + MsgBox::Question, QCoreApplication::applicationName());
+    const int answer =
+        m_operator.messageBox(QStringLiteral("¿Revocar el dispositivo \"%1\"? No podrá ver ni responder "
+                                             "solicitudes hasta emparejarlo de nuevo.")
+                                  .arg(item->text()),
+                              MsgBox::YesNo + MsgBox::Question, QCoreApplication::applicationName());
     if (answer != MsgBox::Yes)
         return;
     if (!m_devices.revoke(item->data().toString()))

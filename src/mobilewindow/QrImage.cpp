@@ -7,8 +7,8 @@
 QImage qrImage(const QString &text, int scale)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1),
-                                                     QRcode_free);
+    std::unique_ptr<QRcode, void (*)(QRcode *)> code(
+        QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
     if (!code)
         return {};
     const int quiet = 4;

@@ -6,7 +6,7 @@ QString DbUserIdStore::userId(const QString &nombre)
 {
     // By NOMBRE as text (type 8), trimmed, and a failure reported to the operator.
     return m_db
-        .DatosTabla(QStringLiteral("TA_USUARIOS"), nombre, QStringLiteral("ID"), QStringLiteral("NOMBRE"), 8, QString(),
-                    true, false)
+        .DatosTabla(QStringLiteral("TA_USUARIOS"), nombre, QStringLiteral("ID"), QStringLiteral("NOMBRE"), 8,
+                    QString(), true, false)
         .toString();
 }

@@ -28,23 +28,16 @@ constexpr qint16 OpcionAnimacion = 5;
 } // namespace
 
 frmMa_Quentis::frmMa_Quentis(UserIdStore &users, const QString &usuarioLogeado, Operator &op, QWidget *parent)
-    : QDialog(parent)
-    , m_users(users)
-    , m_operator(op)
-    , m_usuarioLogeado(usuarioLogeado)
-    , m_pausa([] { Esperar(PausaSegundos); })
+    : QDialog(parent), m_users(users), m_operator(op), m_usuarioLogeado(usuarioLogeado),
+      m_pausa([] { Esperar(PausaSegundos); })
 {
     buildUi();
     Form_Load();
 }
 
 frmMa_Quentis::frmMa_Quentis(DB_Dll &db, const QString &usuarioLogeado, Operator &op, QWidget *parent)
-    : QDialog(parent)
-    , m_ownStore(std::make_unique<DbUserIdStore>(db))
-    , m_users(*m_ownStore)
-    , m_operator(op)
-    , m_usuarioLogeado(usuarioLogeado)
-    , m_pausa([] { Esperar(PausaSegundos); })
+    : QDialog(parent), m_ownStore(std::make_unique<DbUserIdStore>(db)), m_users(*m_ownStore), m_operator(op),
+      m_usuarioLogeado(usuarioLogeado), m_pausa([] { Esperar(PausaSegundos); })
 {
     buildUi();
     Form_Load();
@@ -142,7 +135,8 @@ QString frmMa_Quentis::fieldText(const QString &dataField) const
 
 QString frmMa_Quentis::ArmarClave(int index) const
 {
-    return PinKey::ArmarClave(index, m_userId, fieldText(QStringLiteral("pin1")), fieldText(QStringLiteral("Pin2")));
+    return PinKey::ArmarClave(index, m_userId, fieldText(QStringLiteral("pin1")),
+                              fieldText(QStringLiteral("Pin2")));
 }
 
 void frmMa_Quentis::mostrarEstado(bool stop, const QString &mensaje)
@@ -158,17 +152,19 @@ void frmMa_Quentis::cmdFields_Click(int index)
     // The pause keeps the window responsive; a second press meanwhile would start over inside it.
     if (m_generando)
         return;
-    if (fieldText(QStringLiteral("PIN1")).trimmed().isEmpty() || fieldText(QStringLiteral("PIN2")).trimmed().isEmpty()) {
+    if (fieldText(QStringLiteral("PIN1")).trimmed().isEmpty() ||
+        fieldText(QStringLiteral("PIN2")).trimmed().isEmpty()) {
         borrarClave();
-        m_operator.messageBox(QStringLiteral("El PIN ingresado es incorrecto."), MsgBox::OkOnly | MsgBox::Information,
-                              QStringLiteral("Aviso al Usuario"));
+        m_operator.messageBox(QStringLiteral("El PIN ingresado es incorrecto."),
+                              MsgBox::OkOnly | MsgBox::Information, QStringLiteral("Aviso al Usuario"));
         return;
     }
 
     m_generando = true;
     mostrarEstado(false, QStringLiteral("Generando Clave ..."));
     const QString resultado = ArmarClave(index);
-    const QString pines = fieldText(QStringLiteral("PIN1")) + QLatin1Char('-') + fieldText(QStringLiteral("PIN2"));
+    const QString pines =
+        fieldText(QStringLiteral("PIN1")) + QLatin1Char('-') + fieldText(QStringLiteral("PIN2"));
 
     QPointer<frmMa_Quentis> self(this);
     if (m_pausa)

@@ -47,14 +47,19 @@ void CargarConfiguracion(Session &session, const QString &Carpeta)
     Configuracion &c = session.gConfiguracion;
     StepRunner steps(Policies::skipSilently());
     const auto cfg = [&](const char *key) { return Cfg(session, QString::fromLatin1(key)); };
-    const auto text = [&](QString &field, const char *key) { steps.run([&] { field = cfg(key).trimmed(); }); };
+    const auto text = [&](QString &field, const char *key) {
+        steps.run([&] { field = cfg(key).trimmed(); });
+    };
     const auto siField = [&](bool &field, const char *key) { steps.run([&] { field = si(cfg(key)); }); };
-    const auto noDefaultField = [&](bool &field, const char *key) { steps.run([&] { field = noDefault(cfg(key)); }); };
+    const auto noDefaultField = [&](bool &field, const char *key) {
+        steps.run([&] { field = noDefault(cfg(key)); });
+    };
 
     steps.run([&] { std::srand(unsigned(session.now().toSecsSinceEpoch())); });
     session.gTablaConfiguracion = QStringLiteral("ta_configuracion");
 
-    steps.run([&] { c.MostrarStockenConsultas = si(TkFunctions::NullToEmpty(cfg("MostrarStockenConsultas"))); });
+    steps.run(
+        [&] { c.MostrarStockenConsultas = si(TkFunctions::NullToEmpty(cfg("MostrarStockenConsultas"))); });
     text(c.TituloClientes, "TituloClientes");
     text(c.TituloProveedores, "TituloProveedores");
     c.RutaDocTareas = Carpeta + QStringLiteral("KVDOCTareas.kvn");
@@ -109,7 +114,8 @@ void CargarConfiguracion(Session &session, const QString &Carpeta)
         c.CFondo = 0xFFFF00;
     steps.run([&] { c.CLetra = colour(cfg("CLetra")); });
     steps.run([&] {
-        c.ModuloOrdenDeTrabajo = cfg("ModuloOrdenDeTrabajo").trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+        c.ModuloOrdenDeTrabajo =
+            cfg("ModuloOrdenDeTrabajo").trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
     });
     noDefaultField(c.V_ModificaCPrecio, "V_ModificaCPrecio");
     noDefaultField(c.C_ModificaCPrecio, "C_ModificaCPrecio");

@@ -16,7 +16,8 @@ QString tableName(Session &session)
 }
 
 // Cfg and CfgKV: one reader on either connection.
-QString readSetting(Session &session, DB_Dll &db, const QString &routine, const QString &Clave, QString &ValorAux)
+QString readSetting(Session &session, DB_Dll &db, const QString &routine, const QString &Clave,
+                    QString &ValorAux)
 {
     const QString key = Clave.trimmed();
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tableName(session) +
@@ -28,7 +29,8 @@ QString readSetting(Session &session, DB_Dll &db, const QString &routine, const 
 
     // "Ignorar" goes on with the next step; any other answer (a retry too) gives up.
     StepRunner steps([&](const Failure &failure) {
-        return AvisoOperador(session, failure, std::nullopt, routine) == 5 ? StepOutcome::Next : StepOutcome::Leave;
+        return AvisoOperador(session, failure, std::nullopt, routine) == 5 ? StepOutcome::Next
+                                                                           : StepOutcome::Leave;
     });
     Recordset rs;
     QString result;
@@ -91,8 +93,8 @@ void GrabaCfgKV(Session &session, const QString &Clave, const QVariant &Valor, c
     Recordset rs;
     steps.run([&] {
         const QString sql = QStringLiteral("SELECT * FROM ") + session.gTablaConfiguracion +
-                            QStringLiteral(" with(nolock)  WHERE CLAVE = '") + TkFunctions::EscapeQuotes(Clave) +
-                            QLatin1Char('\'');
+                            QStringLiteral(" with(nolock)  WHERE CLAVE = '") +
+                            TkFunctions::EscapeQuotes(Clave) + QLatin1Char('\'');
         db.AbrirRecordset(sql, rs, &db.gCnn(), 2, 3, -1, true);
     });
     steps.run([&] {

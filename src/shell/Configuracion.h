@@ -12,7 +12,8 @@
 // loader hands it to the database object). The others are kept loaded, as the suite loads them,
 // for the suite's library code that consults them; nothing here reads them. Settings::all() marks
 // them suiteOnly. A setting this tool uses is read where it is used, not added here.
-struct Configuracion {
+struct Configuracion
+{
     bool MostrarStockenConsultas = false;
     QString TituloClientes;
     QString TituloProveedores;

@@ -47,7 +47,8 @@ QString path(const QProcessEnvironment &environment)
 
 } // namespace ErrorLog
 
-qint16 AvisoOperador(Session &session, const Failure &error, std::optional<qint32> Botones, const QString &Rutina)
+qint16 AvisoOperador(Session &session, const Failure &error, std::optional<qint32> Botones,
+                     const QString &Rutina)
 {
     const QString logPath = ErrorLog::path();
     // A log that cannot be created only loses its line; the dialog is still shown.
@@ -57,9 +58,9 @@ qint16 AvisoOperador(Session &session, const Failure &error, std::optional<qint3
 
     const int answer = session.tkFunctions().ShowErrorDialog(
         error, Botones.value_or(ErrorDialogText::DefaultButtons), Rutina);
-    TextFile::appendLine(logPath, ErrorDialogText::logLine(session.now(), Rutina,
-                                                           ErrorDialogText::message(error.number(), error.description()),
-                                                           answer));
+    TextFile::appendLine(logPath, ErrorDialogText::logLine(
+                                      session.now(), Rutina,
+                                      ErrorDialogText::message(error.number(), error.description()), answer));
     return qint16(answer);
 }
 
@@ -69,7 +70,8 @@ void GrabarAuxErr(Session &session, const QString &SQL, qint32 NroError, const Q
     Recordset rs;
     StepRunner steps(Policies::skipSilently());
     steps.run([&] {
-        db.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr, 2, 3, -1, true);
+        db.AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr, 2, 3,
+                          -1, true);
     });
     steps.run([&] { rs.addNew(); });
     steps.run([&] { rs.setValue(QStringLiteral("Proceso"), session.executableName()); });
@@ -78,7 +80,8 @@ void GrabarAuxErr(Session &session, const QString &SQL, qint32 NroError, const Q
                     DatePatterns::format(session.now(), FormatoFecha() + QLatin1Char(' ') + FormatoHora()));
     });
     steps.run([&] { rs.setValue(QStringLiteral("Error"), NroError); });
-    steps.run([&] { rs.setValue(QStringLiteral("Descripcion"), TkFunctions::TruncateText(Descripcion, 250)); });
+    steps.run(
+        [&] { rs.setValue(QStringLiteral("Descripcion"), TkFunctions::TruncateText(Descripcion, 250)); });
     steps.run([&] { rs.setValue(QStringLiteral("SQL"), SQL); });
     steps.run([&] { rs.setValue(QStringLiteral("PC"), TkSystem::ComputerName()); });
     steps.run([&] { rs.setValue(QStringLiteral("Usuario"), db.gUsuario); });

@@ -7,18 +7,13 @@
 class OpaqueSlot
 {
 public:
-    template <typename T>
-    void reset(std::unique_ptr<T> object)
+    template <typename T> void reset(std::unique_ptr<T> object)
     {
         m_object = std::shared_ptr<T>(std::move(object));
     }
     void reset() { m_object.reset(); }
 
-    template <typename T>
-    T *get() const
-    {
-        return static_cast<T *>(m_object.get());
-    }
+    template <typename T> T *get() const { return static_cast<T *>(m_object.get()); }
     bool isEmpty() const { return !m_object; }
 
 private:

@@ -16,8 +16,9 @@ QString commandLine(Session &session, const QString &Parametro)
     DB_Dll &db = session.gDB();
     return QStringLiteral(" ; @server=") + db.gServidor + QStringLiteral("; @dbname=") + db.gDBName +
            QStringLiteral("; @usuario=") + db.gUsuario + QStringLiteral("; @Password=") + db.gUserPassWord +
-           QStringLiteral("; @ParametroAdicional=") + Parametro + QStringLiteral("; vexa@ ; @UsuarioLogeado = ") +
-           session.gUsuarioLogeado + QStringLiteral("; @Caja=") + session.gCaja + QLatin1Char(';');
+           QStringLiteral("; @ParametroAdicional=") + Parametro +
+           QStringLiteral("; vexa@ ; @UsuarioLogeado = ") + session.gUsuarioLogeado +
+           QStringLiteral("; @Caja=") + session.gCaja + QLatin1Char(';');
 }
 
 QString programPath(Session &session, const QString &Programa)

@@ -52,7 +52,8 @@ void GActualizarDatoScript(Session &session, const QStringList &Script, bool &Ha
         HayError = true;
         // Every error the database reported, one line each.
         for (const ProviderError &e : errors.items())
-            message += QString::number(e.nativeError) + QStringLiteral(" : ") + e.description + QStringLiteral("\r\n");
+            message += QString::number(e.nativeError) + QStringLiteral(" : ") + e.description +
+                       QStringLiteral("\r\n");
         MensajeError = message;
         if ((IgnoraDuplicados && native == DuplicateKey) || (IgnoraFK && native == ConstraintConflict)) {
             MensajeError = errors.first().description;

@@ -31,9 +31,9 @@ public:
     Operator &operatorSeam() const { return m_operator; }
 
     // ---- shared objects ---------------------------------------------------------------------------
-    DB_Dll &gDB();               // the shared database object
-    DB_Dll &gCnnEstadisticas();  // the second one, on the statistics database
-    Dll_Display &waitBanner();   // the wait banner
+    DB_Dll &gDB();              // the shared database object
+    DB_Dll &gCnnEstadisticas(); // the second one, on the statistics database
+    Dll_Display &waitBanner();  // the wait banner
     TkFunctions &tkFunctions();
     TkIniFile &tkIniFile();
     TkAppHost &tkAppHost();

@@ -17,7 +17,8 @@ enum class Store {
     Environment,      // an environment variable
 };
 
-struct Setting {
+struct Setting
+{
     QString key;
     Store store;
     QString place;        // the file and section, for an INI setting

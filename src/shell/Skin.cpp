@@ -37,8 +37,8 @@ QString section(const QString &loginName, const QString &dbName)
 int styleNumber(Session &session)
 {
     const QString text = session.tkIniFile().ReadIniValue(
-        QString::fromLatin1(IniFile), section(TkSystem::LoginName(), session.gDB().gDBName), Settings::Styles.key,
-        Settings::Styles.defaultValue);
+        QString::fromLatin1(IniFile), section(TkSystem::LoginName(), session.gDB().gDBName),
+        Settings::Styles.key, Settings::Styles.defaultValue);
     return int(TkFunctions::TextToLong(text));
 }
 

@@ -15,7 +15,8 @@ namespace Skin {
 
 // One row of the style table: the skin's path in the program folder and its INI name. A skin
 // with an INI name is a folder, and the style sheet is the file of that name inside it.
-struct Entry {
+struct Entry
+{
     QString path;
     QString iniName;
 };

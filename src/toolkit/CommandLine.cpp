@@ -47,8 +47,9 @@ CommandLineValues parse(const QString &text)
 
 QString build(const QString &server, const QString &dbName, const QString &usuario, const QString &password)
 {
-    return QStringLiteral("@server=") + server + QStringLiteral("; @dbname= ") + dbName + QStringLiteral("; @usuario= ") +
-           usuario + QStringLiteral("; @Password= ") + password + QStringLiteral("; @ParametroAdicional=; @Caja=1;vexa@");
+    return QStringLiteral("@server=") + server + QStringLiteral("; @dbname= ") + dbName +
+           QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + password +
+           QStringLiteral("; @ParametroAdicional=; @Caja=1;vexa@");
 }
 
 } // namespace CommandLine

@@ -4,7 +4,8 @@
 
 // The values the suite hands a program on its command line: items "key=value" separated by ";",
 // e.g. "@server=SRV; @dbname= VENTAS; @usuario= ana; @Password= x; @ParametroAdicional=; @Caja=1;vexa@".
-struct CommandLineValues {
+struct CommandLineValues
+{
     QString server;
     QString dbName;
     QString usuario;

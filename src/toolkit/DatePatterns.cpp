@@ -1,8 +1,17 @@
 #include "DatePatterns.h"
 
-QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
-QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
-QString FormatoHora() { return QStringLiteral("hh:mm"); }
+QString FormatoFechaHora()
+{
+    return QStringLiteral("dd/mm/yy hh:mm");
+}
+QString FormatoFecha()
+{
+    return QStringLiteral("dd/mm/yy");
+}
+QString FormatoHora()
+{
+    return QStringLiteral("hh:mm");
+}
 
 namespace DatePatterns {
 

@@ -4,8 +4,8 @@ namespace ErrorDialogText {
 
 QString message(qint32 number, const QString &description)
 {
-    return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(number) + QStringLiteral(") ") +
-           description.trimmed();
+    return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(number) +
+           QStringLiteral(") ") + description.trimmed();
 }
 
 QString routinePart(const QString &routine)

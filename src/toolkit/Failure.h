@@ -39,6 +39,7 @@ private:
 
 // Thrown when the application is terminated at once (the operator chose to close it). It is not a
 // Failure, so no step runner swallows it; the real process ends before anyone could catch it.
-struct ApplicationTerminated {
+struct ApplicationTerminated
+{
     int exitCode = 1;
 };

@@ -19,8 +19,14 @@ enum Buttons : int {
 };
 enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
-inline int buttonSet(int code) { return code & 0x0F; }
-inline int iconOf(int code) { return code & 0x70; }
+inline int buttonSet(int code)
+{
+    return code & 0x0F;
+}
+inline int iconOf(int code)
+{
+    return code & 0x70;
+}
 // The answer of an operator who gives up: Cancel, Abort or No where the box offers it, else Ok.
 // Scripted operators without a queued answer and unattended programs answer this.
 inline int leavingAnswer(int buttons)
@@ -51,7 +57,8 @@ public:
     virtual int messageBox(const QString &text, int buttons, const QString &title) = 0;
 
     // Modal input box; returns "" when cancelled, like the platform's.
-    virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = {}) = 0;
+    virtual QString inputBox(const QString &prompt, const QString &title,
+                             const QString &defaultText = {}) = 0;
 
     // Modal calendar; returns a null date when cancelled.
     virtual QDate pickDate(const QDate &initial) = 0;

@@ -11,7 +11,8 @@
 class ScriptedOperator : public Operator
 {
 public:
-    struct Shown {
+    struct Shown
+    {
         QString kind; // "message", "input", "date", "file"
         QString text;
         QString title;
@@ -44,7 +45,6 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = {}) override;
     QDate pickDate(const QDate &initial) override;
     QString chooseFile(const QString &title, const QString &filter) override;
-
 
 private:
     QVariant next();

@@ -11,8 +11,7 @@ namespace {
 constexpr size_t HeadChars = 8;
 
 // Characters [skip, skip + 64 / Bits) of a key, Bits bits each, as a number that orders like the text.
-template <int Bits>
-quint64 head(std::u16string_view key, size_t skip)
+template <int Bits> quint64 head(std::u16string_view key, size_t skip)
 {
     quint64 h = 0;
     for (size_t i = skip; i < skip + 64 / Bits; ++i)
@@ -23,11 +22,13 @@ quint64 head(std::u16string_view key, size_t skip)
 // Key positions ordered by the HeadChars characters after `common`, taken Bits bits each (8 when
 // every one of them fits, which halves the items the passes move), then by the rest where those are equal.
 template <int Bits>
-std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending, const std::function<void()> &between)
+std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending,
+                            const std::function<void()> &between)
 {
     constexpr int Words = int(HeadChars) * Bits / 64;
     constexpr int Bytes = Words * 8;
-    struct Item {
+    struct Item
+    {
         std::array<quint64, Words> head;
         int row;
         int length;

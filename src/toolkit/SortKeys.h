@@ -55,7 +55,8 @@ public:
     bool stale = false;  // a cell changed: the keys must be built again before use
 
 private:
-    struct Span {
+    struct Span
+    {
         const char16_t *text;
         qsizetype length;
     };

@@ -21,7 +21,8 @@ constexpr char16_t RankedLimit = 0x180;
 const std::array<char16_t, RankedLimit> &ranks()
 {
     static const std::array<char16_t, RankedLimit> table = [] {
-        struct Place {
+        struct Place
+        {
             int group;  // 0 signs and digits, 1 letters, 2 the rest
             int letter; // letters: 2 x (base - 'a'), + 1 for "ñ"
             int variant;
@@ -48,7 +49,8 @@ const std::array<char16_t, RankedLimit> &ranks()
             places[c] = p;
         }
         std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
-            return std::tie(a.group, a.letter, a.variant, a.code) < std::tie(b.group, b.letter, b.variant, b.code);
+            return std::tie(a.group, a.letter, a.variant, a.code) <
+                   std::tie(b.group, b.letter, b.variant, b.code);
         });
         std::array<char16_t, RankedLimit> r{};
         for (char16_t rank = 0; rank < RankedLimit; ++rank)

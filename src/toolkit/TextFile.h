@@ -9,7 +9,7 @@
 // read and written byte for byte.
 namespace TextFile {
 
-QByteArray encode(const QString &text);   // characters outside Windows-1252 become '?'
+QByteArray encode(const QString &text); // characters outside Windows-1252 become '?'
 QString decode(const QByteArray &bytes);
 
 // Whole file as text; nullopt when it cannot be read.

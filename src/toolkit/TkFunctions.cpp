@@ -131,7 +131,8 @@ TkCurrency TkFunctions::TextToCurrency(const QString &text)
 qint32 TkFunctions::TextToLong(const QString &text)
 {
     const qint64 value = TextToCurrency(text).rounded();
-    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return qint32(
+        std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 QString TkFunctions::NullToEmpty(const QVariant &value)
@@ -207,8 +208,9 @@ QString TkFunctions::FitText(const QString &text, int width)
 
 int TkFunctions::ShowErrorDialog(const Failure &error, int buttons, const QString &routine) const
 {
-    return m_operator.messageBox(ErrorDialogText::message(error.number(), error.description()), buttons,
-                                 ErrorDialogText::title(error.source(), routine, ErrorDialogText::ShellDialog));
+    return m_operator.messageBox(
+        ErrorDialogText::message(error.number(), error.description()), buttons,
+        ErrorDialogText::title(error.source(), routine, ErrorDialogText::ShellDialog));
 }
 
 namespace {

@@ -38,9 +38,10 @@ void hourglass(QPainter &p, int f)
     p.drawPath(glass);
     p.setPen(Qt::NoPen);
     p.setBrush(Amber);
-    const int top = 3 - f;     // rows of sand left above
-    const int bottom = f + 1;  // rows of sand piled below
-    p.drawPolygon(QPolygon({QPoint(16 - top * 2, 15 - top * 3), QPoint(16 + top * 2, 15 - top * 3), QPoint(16, 16)}));
+    const int top = 3 - f;    // rows of sand left above
+    const int bottom = f + 1; // rows of sand piled below
+    p.drawPolygon(
+        QPolygon({QPoint(16 - top * 2, 15 - top * 3), QPoint(16 + top * 2, 15 - top * 3), QPoint(16, 16)}));
     p.drawPolygon(QPolygon({QPoint(11, 26), QPoint(21, 26), QPoint(16, 26 - bottom * 3)}));
     p.fillRect(QRectF(15.5, 16, 1, 9), Amber);
 }
@@ -228,8 +229,8 @@ void heart(QPainter &p, int f)
 
 using Painter = void (*)(QPainter &, int);
 const Painter statusPainters[AnimationFrames::StatusAnimations] = {
-    hourglass, gear, bouncingBall, dots, database, spinner, magnifier,
-    clock, barChart, paperPlane, key, signalWaves, battery, heart,
+    hourglass, gear,     bouncingBall, dots, database,    spinner, magnifier,
+    clock,     barChart, paperPlane,   key,  signalWaves, battery, heart,
 };
 
 QPixmap blank(int size)

@@ -8,7 +8,10 @@
 namespace {
 
 // The control's layout is given in twips; at the usual 96 dots per inch a pixel is 15 twips.
-constexpr int twips(int value) { return value / 15; }
+constexpr int twips(int value)
+{
+    return value / 15;
+}
 
 constexpr int Width = 200;
 constexpr int Height = 84;
@@ -16,8 +19,7 @@ constexpr int MessageTop = 62;
 
 } // namespace
 
-FSS_Status::FSS_Status(QWidget *parent)
-    : QWidget(parent)
+FSS_Status::FSS_Status(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FSS_Status"));
     resize(Width, Height);

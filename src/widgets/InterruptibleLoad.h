@@ -59,7 +59,8 @@ private:
     int m_rows = 0;
     bool m_stopped = false;
     bool m_closeAsked = false;
-    struct Held {
+    struct Held
+    {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
     };

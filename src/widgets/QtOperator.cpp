@@ -12,7 +12,8 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonSpec
+{
     QMessageBox::StandardButton button;
     int answer;
 };

@@ -33,8 +33,7 @@ public:
 
     // The index of the element whose "DataField" equals name ignoring case; -1 when none.
     static int FindFieldIndex(const QString &name, const QList<QWidget *> &fields);
-    template <typename W>
-    static int FindFieldIndex(const QString &name, const QList<W *> &fields)
+    template <typename W> static int FindFieldIndex(const QString &name, const QList<W *> &fields)
     {
         QList<QWidget *> widgets;
         widgets.reserve(fields.size());

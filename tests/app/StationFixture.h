@@ -11,7 +11,7 @@
 // The PostgreSQL tests need the test server (scripts/pg-test-server); without its data source they
 // skip. QSKIP returns from the function it is written in, so this is a macro, not a helper.
 #define REQUIRE_PG_SERVER(dsn)                                                                               \
-    if ((dsn).isEmpty())                                                                                       \
+    if ((dsn).isEmpty())                                                                                     \
     QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
 
 namespace StationFixture {
@@ -23,8 +23,7 @@ inline QString postgresDemoConnection(const QString &dsn)
 }
 
 // A widget of the window by its object name (the tests name only widgets the window has).
-template <typename T>
-T *child(const QObject *window, const char *name)
+template <typename T> T *child(const QObject *window, const char *name)
 {
     T *c = window->findChild<T *>(QLatin1String(name));
     Q_ASSERT(c);
@@ -39,7 +38,8 @@ inline QString makeDemo(const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
     make.setProcessEnvironment(env);
-    make.start(QStringLiteral("bash"), QStringList{QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo")} + arguments);
+    make.start(QStringLiteral("bash"),
+               QStringList{QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo")} + arguments);
     if (!make.waitForFinished(120000))
         return QStringLiteral("make-demo did not finish");
     if (make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0)
@@ -49,11 +49,11 @@ inline QString makeDemo(const QStringList &arguments)
 
 // Starts a station that leaves a request for `usuario`; with `waitSeconds` it then waits that long
 // for the supervisor's answer and prints it.
-inline void startStation(QProcess &station, const QString &commandLine, const QString &usuario, const QString &motivo,
-                         const QString &mensaje, int waitSeconds = 0)
+inline void startStation(QProcess &station, const QString &commandLine, const QString &usuario,
+                         const QString &motivo, const QString &mensaje, int waitSeconds = 0)
 {
-    QStringList arguments{commandLine, QStringLiteral("--usuario"), usuario, QStringLiteral("--motivo"), motivo,
-                          QStringLiteral("--mensaje"), mensaje};
+    QStringList arguments{commandLine, QStringLiteral("--usuario"), usuario, QStringLiteral("--motivo"),
+                          motivo,      QStringLiteral("--mensaje"), mensaje};
     if (waitSeconds > 0)
         arguments << QStringLiteral("--esperar") << QString::number(waitSeconds);
     station.start(QStringLiteral(KVESTACION_PATH), arguments);

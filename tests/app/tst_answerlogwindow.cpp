@@ -32,11 +32,7 @@ class TestAnswerLogWindow : public QObject
         Recordset rs = cnn.execute(sql);
         return rs.eof() ? QVariant() : rs.value(0);
     }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return StationFixture::child<T>(w, name);
-    }
+    template <typename T> T *child(const char *name) const { return StationFixture::child<T>(w, name); }
     void select(qint32 id)
     {
         const int row = w->model()->rowOfId(id);
@@ -55,7 +51,8 @@ private slots:
         op = std::make_unique<ScriptedOperator>();
         app = std::make_unique<ClavesAutorizaApp>(*op, [] { throw ApplicationTerminated{}; });
         app->session().setExecutableName(QStringLiteral("ClavesAutoriza"));
-        w = &app->start(QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ; @Caja=3;vexa@"));
+        w = &app->start(QStringLiteral(
+            "@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ; @Caja=3;vexa@"));
         w->show();
     }
 
@@ -87,7 +84,8 @@ private slots:
         const QString where = QStringLiteral(" FROM MV_RESPUESTAS_CLAVEPIN WHERE ID_SOLICITUD = %1").arg(id);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT AUTORIZADO") + where).toInt(), autorizado);
-        QCOMPARE(scalar(QStringLiteral("SELECT RESPUESTA") + where).toString(), QStringLiteral("Que O'Brien firme"));
+        QCOMPARE(scalar(QStringLiteral("SELECT RESPUESTA") + where).toString(),
+                 QStringLiteral("Que O'Brien firme"));
         QCOMPARE(scalar(QStringLiteral("SELECT USUARIO") + where).toString(), QStringLiteral("SUPERVISOR"));
         const QString origin = TkSystem::ComputerName().trimmed().toUpper() + QStringLiteral(" Caja 3");
         QCOMPARE(scalar(QStringLiteral("SELECT ORIGEN") + where).toString(), origin);
@@ -96,14 +94,12 @@ private slots:
         select(w->model()->row(1).id);
         select(id);
         auto *estado = child<QLabel>("LblEstado");
-        QVERIFY2(estado->text().contains(QStringLiteral("Respondida por SUPERVISOR en ") + origin + QStringLiteral(" el ")),
+        QVERIFY2(estado->text().contains(QStringLiteral("Respondida por SUPERVISOR en ") + origin +
+                                         QStringLiteral(" el ")),
                  qPrintable(estado->text()));
     }
 
-    void pairingButtonIsThere()
-    {
-        QVERIFY(child<QPushButton>("CmdEmparejar")->isVisible());
-    }
+    void pairingButtonIsThere() { QVERIFY(child<QPushButton>("CmdEmparejar")->isVisible()); }
 };
 
 QTEST_MAIN(TestAnswerLogWindow)

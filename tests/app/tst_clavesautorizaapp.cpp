@@ -20,10 +20,13 @@
 
 namespace {
 
-const QString CommandLineText =
-    QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ; @ParametroAdicional=; @Caja=1;vexa@");
+const QString CommandLineText = QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; "
+                                               "@Password= ; @ParametroAdicional=; @Caja=1;vexa@");
 
-QString today112() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString today112()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
 
 } // namespace
 
@@ -51,11 +54,7 @@ class TestClavesAutorizaApp : public QObject
         cnn.open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=x;Pwd=;").arg(database));
         cnn.execute(sql);
     }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return StationFixture::child<T>(w, name);
-    }
+    template <typename T> T *child(const char *name) const { return StationFixture::child<T>(w, name); }
     void startApp()
     {
         op = std::make_unique<ScriptedOperator>();
@@ -121,21 +120,27 @@ private slots:
         Session &s = app->session();
         QVERIFY(s.gIdAcceso > 0);
         const QString where = QStringLiteral(" FROM Control_Acceso WHERE ID = %1").arg(s.gIdAcceso);
-        QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Usuario") + where).toString(), QStringLiteral("SUPERVISOR"));
+        QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Usuario") + where).toString(),
+                 QStringLiteral("SUPERVISOR"));
         QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Formulario") + where).toString(),
                  QStringLiteral("CLAVESAUTORIZA"));
         QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT NombreUsuario") + where).toString(),
                  QStringLiteral("SUPERVISOR"));
-        QVERIFY(!scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Maquina") + where).toString().isEmpty());
-        const QString ingreso = scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Ingreso") + where).toString();
-        QVERIFY2(QDateTime::fromString(ingreso, QStringLiteral("dd/MM/yy HH:mm")).isValid(), qPrintable(ingreso));
+        QVERIFY(
+            !scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Maquina") + where).toString().isEmpty());
+        const QString ingreso =
+            scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Ingreso") + where).toString();
+        QVERIFY2(QDateTime::fromString(ingreso, QStringLiteral("dd/MM/yy HH:mm")).isValid(),
+                 qPrintable(ingreso));
         QVERIFY(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Egreso") + where).isNull());
 
         QTest::mouseClick(child<QPushButton>("CmdSalir"), Qt::LeftButton);
         QVERIFY(app->sessionClosed());
         QVERIFY(!w->isVisible());
-        const QString egreso = scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Egreso") + where).toString();
-        QVERIFY2(QDateTime::fromString(egreso, QStringLiteral("dd/MM/yy HH:mm")).isValid(), qPrintable(egreso));
+        const QString egreso =
+            scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT Egreso") + where).toString();
+        QVERIFY2(QDateTime::fromString(egreso, QStringLiteral("dd/MM/yy HH:mm")).isValid(),
+                 qPrintable(egreso));
     }
 
     void timeOutSetting_data()
@@ -152,8 +157,9 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(int, expected);
         exec(QStringLiteral("XS_TFUNECKZTEFT"),
-             QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'; INSERT INTO TA_CONFIGURACION "
-                            "(Clave, Valor, Grupo) VALUES ('TIMEOUT', '30', 'BaseDeDatos')"));
+             QStringLiteral(
+                 "DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'; INSERT INTO TA_CONFIGURACION "
+                 "(Clave, Valor, Grupo) VALUES ('TIMEOUT', '30', 'BaseDeDatos')"));
         exec(QStringLiteral("XS_TFUNECKZTEFT"), statement);
         cleanup();
         startApp();
@@ -173,10 +179,12 @@ private slots:
     void dateRangeAdmitsOnlyDatesInside()
     {
         exec(QStringLiteral("VENTAS"),
-             QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, AUTORIZADO) "
-                            "VALUES ('RANGO', '2024-01-15 10:00:00', '2024-01-15 10:00:00', '00', 'dentro', 0), "
-                            "('RANGO', '2024-03-15 10:00:00', '2024-03-15 10:00:00', '00', 'fuera', 0), "
-                            "('RANGO', '2024-01-20 23:59:00', '2024-01-20 23:59:00', '00', 'ultimo dia', 0)"));
+             QStringLiteral(
+                 "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
+                 "AUTORIZADO) "
+                 "VALUES ('RANGO', '2024-01-15 10:00:00', '2024-01-15 10:00:00', '00', 'dentro', 0), "
+                 "('RANGO', '2024-03-15 10:00:00', '2024-03-15 10:00:00', '00', 'fuera', 0), "
+                 "('RANGO', '2024-01-20 23:59:00', '2024-01-20 23:59:00', '00', 'ultimo dia', 0)"));
         child<QLineEdit>("TxtFields_0")->setText(QStringLiteral("10/01/2024"));
         child<QLineEdit>("TxtFields_1")->setText(QStringLiteral("20/01/2024"));
         child<QLineEdit>("TxtFields_2")->setText(QStringLiteral("RANGO"));
@@ -197,7 +205,8 @@ private slots:
 
         select(first);
         QVERIFY(!child<QPlainTextEdit>("txtMensaje")->toPlainText().isEmpty());
-        child<QPlainTextEdit>("TxtRespuesta")->setPlainText(QStringLiteral("Autorizo, pero que O'Brien firme"));
+        child<QPlainTextEdit>("TxtRespuesta")
+            ->setPlainText(QStringLiteral("Autorizo, pero que O'Brien firme"));
         QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
         QCOMPARE(op->shown().size(), 0);
         const QString row = QStringLiteral(" FROM MA_CLAVEPIN WHERE ID = %1").arg(first);
@@ -207,12 +216,15 @@ private slots:
 
         // Another supervisor answers the second request while this one has it on screen.
         select(second);
-        exec(QStringLiteral("VENTAS"), QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'otro' WHERE ID = %1").arg(second));
+        exec(QStringLiteral("VENTAS"),
+             QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'otro' WHERE ID = %1")
+                 .arg(second));
         child<QPlainTextEdit>("TxtRespuesta")->setPlainText(QStringLiteral("mio"));
         QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
         QCOMPARE(op->shown().size(), 1);
         QVERIFY(op->last().text.startsWith(QStringLiteral("La solicitud ya fue respondida")));
-        QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(second))
+        QCOMPARE(scalar(QStringLiteral("VENTAS"),
+                        QStringLiteral("SELECT MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(second))
                      .toString(),
                  QStringLiteral("otro"));
     }
@@ -228,7 +240,8 @@ private slots:
         QCOMPARE(child<QLabel>("LblQuedan")->text(), QStringLiteral("Quedan 0 caracteres"));
         QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
         QCOMPARE(op->shown().size(), 0);
-        QCOMPARE(scalar(QStringLiteral("VENTAS"), QStringLiteral("SELECT MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(id))
+        QCOMPARE(scalar(QStringLiteral("VENTAS"),
+                        QStringLiteral("SELECT MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(id))
                      .toString(),
                  QString(255, QLatin1Char('a')));
     }
@@ -252,7 +265,8 @@ private slots:
         QVERIFY(listed >= 0);
         QCOMPARE(w->model()->row(listed).aut, QStringLiteral("NO"));
         select(id);
-        QCOMPARE(child<QPlainTextEdit>("TxtRespuesta")->toPlainText(), QStringLiteral("Sin saldo: pagar primero"));
+        QCOMPARE(child<QPlainTextEdit>("TxtRespuesta")->toPlainText(),
+                 QStringLiteral("Sin saldo: pagar primero"));
         QVERIFY(!child<QPushButton>("CmdAceptar")->isEnabled());
     }
 
@@ -267,7 +281,8 @@ private slots:
 
         QTest::mouseClick(child<QPushButton>("cmdActualizar"), Qt::LeftButton);
         select(id);
-        QVERIFY(child<QPlainTextEdit>("txtMensaje")->toPlainText().endsWith(QStringLiteral(" CREDITO EXCEDIDO")));
+        QVERIFY(
+            child<QPlainTextEdit>("txtMensaje")->toPlainText().endsWith(QStringLiteral(" CREDITO EXCEDIDO")));
         child<QPlainTextEdit>("TxtRespuesta")->setPlainText(QStringLiteral("Autorizado hasta $ 500"));
         QTest::mouseClick(child<QPushButton>("CmdAceptar"), Qt::LeftButton);
 

@@ -46,8 +46,9 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         cnn.open(StationFixture::postgresDemoConnection(m_dsn));
         QVERIFY(cnn.isOpen());
-        cnn.execute(u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('KV1', 'Ñandú'), ('KV2', 'ñandú'), "
-                    "('KV3', 'nube'), ('KV4', 'oso'), ('KV5', 'Árbol'), ('KV6', 'arbol'), ('KV7', 'nzz')"_qs);
+        cnn.execute(
+            u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('KV1', 'Ñandú'), ('KV2', 'ñandú'), "
+            "('KV3', 'nube'), ('KV4', 'oso'), ('KV5', 'Árbol'), ('KV6', 'arbol'), ('KV7', 'nzz')"_qs);
     }
 
     void comparisonsIgnoreLetterCaseButNotAccents_data()
@@ -57,14 +58,18 @@ private slots:
         QTest::newRow("equal") << u"Descripcion = 'ÑANDÚ'"_qs << QStringList{u"KV1"_qs, u"KV2"_qs};
         QTest::newRow("accent counts") << u"Descripcion = 'ARBOL'"_qs << QStringList{u"KV6"_qs};
         QTest::newRow("ñ is not n") << u"Descripcion = 'nandu'"_qs << QStringList{};
-        QTest::newRow("not equal") << u"Descripcion <> 'árbol' AND IdFamilia IN ('KV5', 'KV6')"_qs << QStringList{u"KV6"_qs};
-        QTest::newRow("in a list") << u"Descripcion IN ('NUBE', 'OSO')"_qs << QStringList{u"KV3"_qs, u"KV4"_qs};
+        QTest::newRow("not equal") << u"Descripcion <> 'árbol' AND IdFamilia IN ('KV5', 'KV6')"_qs
+                                   << QStringList{u"KV6"_qs};
+        QTest::newRow("in a list") << u"Descripcion IN ('NUBE', 'OSO')"_qs
+                                   << QStringList{u"KV3"_qs, u"KV4"_qs};
         QTest::newRow("like") << u"Descripcion LIKE 'ñ%'"_qs << QStringList{u"KV1"_qs, u"KV2"_qs};
-        QTest::newRow("like keeps accents") << u"Descripcion LIKE 'a%' AND IdFamilia LIKE 'kv%'"_qs << QStringList{u"KV6"_qs};
+        QTest::newRow("like keeps accents")
+            << u"Descripcion LIKE 'a%' AND IdFamilia LIKE 'kv%'"_qs << QStringList{u"KV6"_qs};
         QTest::newRow("not like") << u"IdFamilia LIKE 'KV%' AND Descripcion NOT LIKE '%N%'"_qs
                                   << QStringList{u"KV4"_qs, u"KV5"_qs, u"KV6"_qs};
         QTest::newRow("key") << u"IdFamilia = 'kv3'"_qs << QStringList{u"KV3"_qs};
-        QTest::newRow("charindex") << u"CHARINDEX('AN', Descripcion) = 2 AND IdFamilia LIKE 'KV%'"_qs << QStringList{u"KV1"_qs, u"KV2"_qs};
+        QTest::newRow("charindex") << u"CHARINDEX('AN', Descripcion) = 2 AND IdFamilia LIKE 'KV%'"_qs
+                                   << QStringList{u"KV1"_qs, u"KV2"_qs};
         QTest::newRow("a guard of the old form")
             << u"IdFamilia = 'KV4' AND EXISTS (SELECT 1 FROM MA_FAMILIAS F WHERE F.Descripcion LIKE 'OS_')"_qs
             << QStringList{u"KV4"_qs};
@@ -74,15 +79,18 @@ private slots:
         REQUIRE_PG_SERVER(m_dsn);
         QFETCH(QString, where);
         QFETCH(QStringList, codes);
-        QCOMPARE(column(u"SELECT IdFamilia FROM MA_FAMILIAS WHERE "_qs + where + u" ORDER BY IdFamilia"_qs), codes);
+        QCOMPARE(column(u"SELECT IdFamilia FROM MA_FAMILIAS WHERE "_qs + where + u" ORDER BY IdFamilia"_qs),
+                 codes);
     }
 
     // Substring searches refuse the collation; the translation runs them under the database's own.
     void replaceWorksOnTheTexts()
     {
         REQUIRE_PG_SERVER(m_dsn);
-        QCOMPARE(column(u"SELECT REPLACE(Descripcion, 'ú', 'u') + '!' FROM MA_FAMILIAS WHERE IdFamilia = 'KV1'"_qs),
-                 QStringList{u"Ñandu!"_qs});
+        QCOMPARE(
+            column(
+                u"SELECT REPLACE(Descripcion, 'ú', 'u') + '!' FROM MA_FAMILIAS WHERE IdFamilia = 'KV1'"_qs),
+            QStringList{u"Ñandu!"_qs});
     }
 
     void loginsAreFoundWhateverTheirCase()
@@ -90,7 +98,8 @@ private slots:
         REQUIRE_PG_SERVER(m_dsn);
         cnn.execute(u"INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, MENSAJE_1) "
                     "VALUES ('JEFE', GETDATE(), '02', 'Prueba de mayúsculas')"_qs);
-        QCOMPARE(column(u"SELECT USUARIO FROM MA_CLAVEPIN WHERE USUARIO = 'jefe'"_qs), QStringList{u"JEFE"_qs});
+        QCOMPARE(column(u"SELECT USUARIO FROM MA_CLAVEPIN WHERE USUARIO = 'jefe'"_qs),
+                 QStringList{u"JEFE"_qs});
         // A key that differs only in letter case is the same key, as on the server.
         QCOMPARE(failureNumber(u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('kv1', 'otra')"_qs),
                  Ado::DB_E_INTEGRITYVIOLATION);
@@ -105,7 +114,8 @@ private slots:
                                "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', 'x')"_qs;
         cnn.execute(insert.arg(u"KV_Guarda"_qs));
         cnn.execute(insert.arg(u"kv_guarda"_qs));
-        QCOMPARE(column(u"SELECT Clave FROM TA_CONFIGURACION WHERE Clave LIKE 'kv_guarda'"_qs), QStringList{u"KV_Guarda"_qs});
+        QCOMPARE(column(u"SELECT Clave FROM TA_CONFIGURACION WHERE Clave LIKE 'kv_guarda'"_qs),
+                 QStringList{u"KV_Guarda"_qs});
     }
 
     void orderKeepsLetterCasesTogetherAndEnieAfterN()
@@ -116,7 +126,8 @@ private slots:
         QCOMPARE(ordered.size(), 7);
         QCOMPARE(ordered.mid(0, 2), (QStringList{u"arbol"_qs, u"Árbol"_qs}));
         QCOMPARE(ordered.mid(2, 2), (QStringList{u"nube"_qs, u"nzz"_qs}));
-        QCOMPARE(QSet<QString>(ordered.begin() + 4, ordered.begin() + 6), (QSet<QString>{u"ñandú"_qs, u"Ñandú"_qs}));
+        QCOMPARE(QSet<QString>(ordered.begin() + 4, ordered.begin() + 6),
+                 (QSet<QString>{u"ñandú"_qs, u"Ñandú"_qs}));
         QCOMPARE(ordered.last(), u"oso"_qs);
         QCOMPARE(column(u"SELECT COUNT(DISTINCT Descripcion) FROM MA_FAMILIAS WHERE IdFamilia LIKE 'KV%'"_qs),
                  QStringList{u"6"_qs});
@@ -128,7 +139,8 @@ private slots:
     void aTextLongerThanItsColumnIsStillRefused()
     {
         REQUIRE_PG_SERVER(m_dsn);
-        QCOMPARE(failureNumber(u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('KV12345678901', 'x')"_qs),
+        QCOMPARE(failureNumber(
+                     u"INSERT INTO MA_FAMILIAS (IdFamilia, Descripcion) VALUES ('KV12345678901', 'x')"_qs),
                  Ado::DB_E_DATAOVERFLOW);
         QCOMPARE(cnn.errors().first().nativeError, 8152);
     }

@@ -47,12 +47,15 @@ private slots:
         QFile schema(QStringLiteral(PROJECT_SOURCE_DIR "/data/schema.sql"));
         QVERIFY(schema.open(QIODevice::ReadOnly));
         sqlite3 *h = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &h), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(h, "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, MENSAJE_1, MENSAJE_2, "
-                                 "AUTORIZADO) VALUES ('CAJERO1', '2026-12-01 00:00:00', '02', 'Factura', 'Si', 1)",
-                              nullptr, nullptr, nullptr),
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &h),
                  SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(h,
+                         "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, MENSAJE_1, MENSAJE_2, "
+                         "AUTORIZADO) VALUES ('CAJERO1', '2026-12-01 00:00:00', '02', 'Factura', 'Si', 1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(h);
     }
 
@@ -61,17 +64,26 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         const QString c = m_connection;
-        QTest::newRow("ID in letters") << QStringList{c, "--solicitud", "abc"} << "Argumento invalido: --solicitud";
-        QTest::newRow("ID with letters after") << QStringList{c, "--solicitud", "12abc"} << "Argumento invalido: --solicitud";
+        QTest::newRow("ID in letters")
+            << QStringList{c, "--solicitud", "abc"} << "Argumento invalido: --solicitud";
+        QTest::newRow("ID with letters after")
+            << QStringList{c, "--solicitud", "12abc"} << "Argumento invalido: --solicitud";
         QTest::newRow("ID zero") << QStringList{c, "--solicitud", "0"} << "Argumento invalido: --solicitud";
-        QTest::newRow("ID negative") << QStringList{c, "--solicitud", "-4"} << "Argumento invalido: --solicitud";
+        QTest::newRow("ID negative") << QStringList{c, "--solicitud", "-4"}
+                                     << "Argumento invalido: --solicitud";
         QTest::newRow("ID empty") << QStringList{c, "--solicitud", ""} << "Argumento invalido: --solicitud";
-        QTest::newRow("ID too large") << QStringList{c, "--solicitud", "99999999999"} << "Argumento invalido: --solicitud";
-        QTest::newRow("seconds in letters") << QStringList{c, "--esperar", "diez"} << "Argumento invalido: --esperar";
-        QTest::newRow("seconds negative") << QStringList{c, "--esperar", "-1"} << "Argumento invalido: --esperar";
-        QTest::newRow("two connection texts") << QStringList{c, c} << "Argumento invalido: se espera un solo texto";
-        QTest::newRow("no database") << QStringList{"@Server=SQLITE;@Usuario=X;"} << "Argumento invalido: el texto de conexion";
-        QTest::newRow("request that does not exist") << QStringList{c, "--solicitud", "999"} << "No existe la solicitud 999";
+        QTest::newRow("ID too large")
+            << QStringList{c, "--solicitud", "99999999999"} << "Argumento invalido: --solicitud";
+        QTest::newRow("seconds in letters")
+            << QStringList{c, "--esperar", "diez"} << "Argumento invalido: --esperar";
+        QTest::newRow("seconds negative")
+            << QStringList{c, "--esperar", "-1"} << "Argumento invalido: --esperar";
+        QTest::newRow("two connection texts")
+            << QStringList{c, c} << "Argumento invalido: se espera un solo texto";
+        QTest::newRow("no database") << QStringList{"@Server=SQLITE;@Usuario=X;"}
+                                     << "Argumento invalido: el texto de conexion";
+        QTest::newRow("request that does not exist")
+            << QStringList{c, "--solicitud", "999"} << "No existe la solicitud 999";
     }
     void malformedArgumentsAreRefused()
     {
@@ -90,7 +102,9 @@ private slots:
         QCOMPARE(station({m_connection, "--solicitud", " 1 ", "--esperar", "0"}, &output), 0);
         QCOMPARE(output, QStringLiteral("Autorizado 1\nRespuesta Si\n"));
         const int before = requests();
-        QCOMPARE(station({m_connection, "--usuario", "CAJERO1", "--motivo", "02", "--mensaje", "Ticket"}, &output), 0);
+        QCOMPARE(
+            station({m_connection, "--usuario", "CAJERO1", "--motivo", "02", "--mensaje", "Ticket"}, &output),
+            0);
         QVERIFY2(output.startsWith(QStringLiteral("Solicitud ")), qPrintable(output));
         QCOMPARE(requests(), before + 1);
     }

@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString CommandLineText =
-    QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ; @ParametroAdicional=; @Caja=1;vexa@");
+const QString CommandLineText = QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; "
+                                               "@Password= ; @ParametroAdicional=; @Caja=1;vexa@");
 
 } // namespace
 
@@ -43,11 +43,7 @@ class TestNewRequests : public QObject
         cnn.open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =VENTAS;UId=x;Pwd=;"));
         cnn.execute(sql);
     }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return StationFixture::child<T>(w, name);
-    }
+    template <typename T> T *child(const char *name) const { return StationFixture::child<T>(w, name); }
     QTreeView *list() const { return child<QTreeView>("Lvw"); }
     QLabel *notice() const { return child<QLabel>("LblAviso"); }
 
@@ -81,8 +77,9 @@ class TestNewRequests : public QObject
             const QString at = QStringLiteral("%1 00:%2:00").arg(day).arg(i % 60, 2, 10, QLatin1Char('0'));
             values << QStringLiteral("('CAJA%1', '%2', '%2', '01', 'pedido %1', 0)").arg(i).arg(at);
         }
-        exec(QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
-                            "AUTORIZADO) VALUES ") +
+        exec(QStringLiteral(
+                 "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
+                 "AUTORIZADO) VALUES ") +
              values.join(QStringLiteral(", ")));
     }
     void select(qint32 id)
@@ -152,7 +149,8 @@ private slots:
         QVERIFY(w->model()->rowCount() > 80);
         QHeaderView *header = list()->header();
         // The first click on "Usuario" sorts descending by it.
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(4) + 5, 5));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(4) + 5, 5));
         QCOMPARE(w->model()->sortColumn(), 4);
         QCOMPARE(w->model()->sortOrder(), Qt::DescendingOrder);
         const qint32 selected = w->model()->row(40).id;
@@ -165,7 +163,8 @@ private slots:
         const qint32 id = stationRequest(QStringLiteral("CAJA7"));
         QVERIFY(id > 0);
         QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 10000);
-        QVERIFY2(notice()->text().startsWith(QStringLiteral("1 solicitud nueva (")), qPrintable(notice()->text()));
+        QVERIFY2(notice()->text().startsWith(QStringLiteral("1 solicitud nueva (")),
+                 qPrintable(notice()->text()));
         QTRY_VERIFY(w->model()->rowOfId(id) >= 0);
         QCOMPARE(w->model()->rowCount(), before + 1);
         QCOMPARE(currentId(), selected);
@@ -223,7 +222,8 @@ private slots:
         const qint32 untouched = w->model()->row(2).id;
         select(answered);
         QVERIFY(child<QPushButton>("CmdAceptar")->isEnabled());
-        exec(QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'otro' WHERE ID = %1").arg(answered));
+        exec(QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'otro' WHERE ID = %1")
+                 .arg(answered));
         exec(QStringLiteral("DELETE FROM MA_CLAVEPIN WHERE ID = %1").arg(deleted));
 
         const qint32 id = stationRequest(QStringLiteral("CAJA5"));

@@ -40,11 +40,7 @@ class TestStationsPostgres : public QObject
         cnn.open(StationFixture::postgresDemoConnection(m_dsn));
         cnn.execute(sql);
     }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return StationFixture::child<T>(w, name);
-    }
+    template <typename T> T *child(const char *name) const { return StationFixture::child<T>(w, name); }
     bool listed(const QList<qint32> &ids) const
     {
         for (qint32 id : ids)
@@ -79,7 +75,8 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The window looks for new requests every second.
         exec(u"DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SEGUNDOSAVISOSOLICITUDES'"_qs);
-        exec(u"INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo) VALUES ('SEGUNDOSAVISOSOLICITUDES', '1', 'Autorizaciones')"_qs);
+        exec(
+            u"INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo) VALUES ('SEGUNDOSAVISOSOLICITUDES', '1', 'Autorizaciones')"_qs);
     }
 
     void cleanup()
@@ -106,7 +103,8 @@ private slots:
         for (int i = 0; i < Stations; ++i) {
             stations.push_back(std::make_unique<QProcess>());
             StationFixture::startStation(*stations.back(), commandLine(i % 2 ? u"CAJERO2"_qs : u"CAJERO1"_qs),
-                                         u"CAJA%1"_qs.arg(i + 1), u"02"_qs, u"Ticket concurrente %1"_qs.arg(i + 1), 120);
+                                         u"CAJA%1"_qs.arg(i + 1), u"02"_qs,
+                                         u"Ticket concurrente %1"_qs.arg(i + 1), 120);
         }
         QList<qint32> ids;
         for (auto &station : stations) {
@@ -128,7 +126,8 @@ private slots:
         QMap<qint32, QString> stored;
         for (int i : {0, 2}) {
             stored[ids[i]] = u"Otro puesto %1"_qs.arg(ids[i]);
-            QCOMPARE(other.answer(ids[i], RequestQuery::Autorizado, stored[ids[i]]).outcome, RequestStore::AnswerOutcome::Stored);
+            QCOMPARE(other.answer(ids[i], RequestQuery::Autorizado, stored[ids[i]]).outcome,
+                     RequestStore::AnswerOutcome::Stored);
         }
 
         auto *list = child<QTreeView>("Lvw");
@@ -149,7 +148,8 @@ private slots:
         select(ids[4]);
         QVERIFY(accept->isEnabled());
         stored[ids[4]] = u"Otro puesto %1"_qs.arg(ids[4]);
-        QCOMPARE(other.answer(ids[4], RequestQuery::Autorizado, stored[ids[4]]).outcome, RequestStore::AnswerOutcome::Stored);
+        QCOMPARE(other.answer(ids[4], RequestQuery::Autorizado, stored[ids[4]]).outcome,
+                 RequestStore::AnswerOutcome::Stored);
         reply->setPlainText(u"Autorizo %1"_qs.arg(ids[4]));
         QTest::mouseClick(accept, Qt::LeftButton);
         QCOMPARE(op->shown().size(), 1);
@@ -163,13 +163,15 @@ private slots:
             reply->setPlainText(stored[ids[i]]);
             QTest::mouseClick(accept, Qt::LeftButton);
             QCOMPARE(op->shown().size(), 1);
-            QCOMPARE(other.answer(ids[i], RequestQuery::Rechazado, u"tarde"_qs).outcome, RequestStore::AnswerOutcome::AnsweredElsewhere);
+            QCOMPARE(other.answer(ids[i], RequestQuery::Rechazado, u"tarde"_qs).outcome,
+                     RequestStore::AnswerOutcome::AnsweredElsewhere);
         }
 
         // In the database: each request once, authorized, with the answer that came first.
         Connection cnn;
         cnn.open(StationFixture::postgresDemoConnection(m_dsn));
-        Recordset rs = cnn.execute(u"SELECT ID, AUTORIZADO, MENSAJE_2 FROM MA_CLAVEPIN WHERE MENSAJE_1 LIKE 'Ticket concurrente %' ORDER BY ID"_qs);
+        Recordset rs = cnn.execute(
+            u"SELECT ID, AUTORIZADO, MENSAJE_2 FROM MA_CLAVEPIN WHERE MENSAJE_1 LIKE 'Ticket concurrente %' ORDER BY ID"_qs);
         QList<qint32> found;
         for (; !rs.eof(); rs.moveNext()) {
             const qint32 id = rs.value(0).toInt();

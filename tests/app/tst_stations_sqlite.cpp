@@ -18,15 +18,16 @@
 
 namespace {
 
-const QString CommandLineText =
-    QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; @Password= ; @ParametroAdicional=; @Caja=1;vexa@");
+const QString CommandLineText = QStringLiteral("@server=SQLITE; @dbname= VENTAS; @usuario= SUPERVISOR; "
+                                               "@Password= ; @ParametroAdicional=; @Caja=1;vexa@");
 
-constexpr int WaitingStations = 40;  // leave a request and wait for its answer
-constexpr int ShortStations = 20;    // leave a request and end at once
-constexpr int RunningAtOnce = 12;    // waiting stations alive at the same time
+constexpr int WaitingStations = 40; // leave a request and wait for its answer
+constexpr int ShortStations = 20;   // leave a request and end at once
+constexpr int RunningAtOnce = 12;   // waiting stations alive at the same time
 
 // One run of the station simulator.
-struct Station {
+struct Station
+{
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QString mensaje;
     bool waits = false;
@@ -54,13 +55,13 @@ class TestStationsSqlite : public QObject
     FrmClavesAutoriza *w = nullptr;
 
     std::vector<Station> stations;
-    std::deque<qint32> toAnswer;        // requests left, in the order they appeared
-    QMap<qint32, QString> answers;      // what each request was answered with
-    QMap<qint32, int> answeredBy;       // AUTORIZADO: 1 the window, 2 the other supervisor
-    QList<qint32> lateTries;            // answered by the window; the other supervisor tries again
+    std::deque<qint32> toAnswer;   // requests left, in the order they appeared
+    QMap<qint32, QString> answers; // what each request was answered with
+    QMap<qint32, int> answeredBy;  // AUTORIZADO: 1 the window, 2 the other supervisor
+    QList<qint32> lateTries;       // answered by the window; the other supervisor tries again
     int queryRunnerRuns = 0;
     int windowStarts = 0;
-    QStringList failures;               // anything a process or the window reported
+    QStringList failures; // anything a process or the window reported
 
     static QString demoConnection()
     {
@@ -72,11 +73,7 @@ class TestStationsSqlite : public QObject
         cnn.open(demoConnection());
         cnn.execute(sql);
     }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return StationFixture::child<T>(w, name);
-    }
+    template <typename T> T *child(const char *name) const { return StationFixture::child<T>(w, name); }
     // The supervisor starts the program (again): its open meets the stations' writes and checkpoints.
     void startWindow()
     {
@@ -94,7 +91,8 @@ class TestStationsSqlite : public QObject
         Station s;
         s.waits = waits;
         s.mensaje = QStringLiteral("Carga %1").arg(stations.size() + 1);
-        StationFixture::startStation(*s.process, CommandLineText, QStringLiteral("CAJA%1").arg(stations.size() % 9 + 1),
+        StationFixture::startStation(*s.process, CommandLineText,
+                                     QStringLiteral("CAJA%1").arg(stations.size() % 9 + 1),
                                      QStringLiteral("02"), s.mensaje, waits ? 60 : 0);
         stations.push_back(std::move(s));
     }
@@ -110,13 +108,17 @@ class TestStationsSqlite : public QObject
     {
         ++queryRunnerRuns;
         QProcess kvsql;
-        kvsql.start(QStringLiteral(KVSQL_PATH),
-                    {QStringLiteral("@Server=SQLITE;@DbName=VENTAS;@Usuario=SUPERVISOR;@Password="),
-                     QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 2, MENSAJE_2 = '%1' WHERE ID = %2 AND AUTORIZADO = 0")
-                         .arg(reply)
-                         .arg(id)});
+        kvsql.start(
+            QStringLiteral(KVSQL_PATH),
+            {QStringLiteral("@Server=SQLITE;@DbName=VENTAS;@Usuario=SUPERVISOR;@Password="),
+             QStringLiteral(
+                 "UPDATE MA_CLAVEPIN SET AUTORIZADO = 2, MENSAJE_2 = '%1' WHERE ID = %2 AND AUTORIZADO = 0")
+                 .arg(reply)
+                 .arg(id)});
         if (!kvsql.waitForFinished(30000) || kvsql.exitCode() != 0) {
-            failures << QStringLiteral("kvsql %1: %2").arg(id).arg(QString::fromUtf8(kvsql.readAllStandardError()));
+            failures << QStringLiteral("kvsql %1: %2")
+                            .arg(id)
+                            .arg(QString::fromUtf8(kvsql.readAllStandardError()));
             return -1;
         }
         static const QRegularExpression rows(QStringLiteral("\\((\\d+) filas afectadas\\)"));
@@ -207,7 +209,8 @@ class TestStationsSqlite : public QObject
             if (rows != 0)
                 failures << QStringLiteral("late answer of %1 changed %2 rows").arg(id).arg(rows);
         }
-        if (int(stations.size()) < WaitingStations + ShortStations || !toAnswer.empty() || !lateTries.isEmpty())
+        if (int(stations.size()) < WaitingStations + ShortStations || !toAnswer.empty() ||
+            !lateTries.isEmpty())
             return false;
         for (const Station &s : stations)
             if (!s.done)
@@ -225,8 +228,9 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The window looks for new requests every second.
         exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SEGUNDOSAVISOSOLICITUDES'"));
-        exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo) VALUES ('SEGUNDOSAVISOSOLICITUDES', '1', "
-                            "'Autorizaciones')"));
+        exec(QStringLiteral(
+            "INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo) VALUES ('SEGUNDOSAVISOSOLICITUDES', '1', "
+            "'Autorizaciones')"));
     }
 
     void cleanup()
@@ -270,8 +274,10 @@ private slots:
             QVERIFY2(s.id > 0, qPrintable(s.out));
             ids.insert(s.id);
             if (s.waits) {
-                QVERIFY2(s.out.contains(QStringLiteral("Autorizado %1\n").arg(answeredBy.value(s.id))), qPrintable(s.out));
-                QVERIFY2(s.out.contains(QStringLiteral("Respuesta %1\n").arg(answers.value(s.id))), qPrintable(s.out));
+                QVERIFY2(s.out.contains(QStringLiteral("Autorizado %1\n").arg(answeredBy.value(s.id))),
+                         qPrintable(s.out));
+                QVERIFY2(s.out.contains(QStringLiteral("Respuesta %1\n").arg(answers.value(s.id))),
+                         qPrintable(s.out));
             }
         }
         QCOMPARE(ids.size(), WaitingStations + ShortStations);
@@ -279,13 +285,14 @@ private slots:
         // In the database: one row per station, none lost and none doubled, each with its answer.
         Connection cnn;
         cnn.open(demoConnection());
-        Recordset rs = cnn.execute(QStringLiteral(
-            "SELECT ID, MENSAJE_1, AUTORIZADO, MENSAJE_2 FROM MA_CLAVEPIN WHERE MENSAJE_1 LIKE 'Carga %' ORDER BY ID"));
+        Recordset rs = cnn.execute(QStringLiteral("SELECT ID, MENSAJE_1, AUTORIZADO, MENSAJE_2 FROM "
+                                                  "MA_CLAVEPIN WHERE MENSAJE_1 LIKE 'Carga %' ORDER BY ID"));
         QSet<qint32> found;
         QSet<QString> mensajes;
         for (; !rs.eof(); rs.moveNext()) {
             const qint32 id = rs.value(0).toInt();
-            QVERIFY2(!found.contains(id) && !mensajes.contains(rs.value(1).toString()), qPrintable(rs.value(1).toString()));
+            QVERIFY2(!found.contains(id) && !mensajes.contains(rs.value(1).toString()),
+                     qPrintable(rs.value(1).toString()));
             found.insert(id);
             mensajes.insert(rs.value(1).toString());
             QCOMPARE(rs.value(2).toInt(), answeredBy.value(id));

@@ -24,8 +24,7 @@ class TestAnswers : public QObject
     ScriptedOperator *op = nullptr;
     FrmClavesAutoriza *w = nullptr;
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *c = w->findChild<T *>(QLatin1String(name));
         Q_ASSERT(c);
@@ -52,12 +51,15 @@ private slots:
     void init()
     {
         store = new MemoryRequestStore;
-        store->requests = {{11, QStringLiteral("Factura A 150"), QStringLiteral("02"), QString(), 0, 255},
-                           {12, QStringLiteral("Remito 7"), QStringLiteral("03"), QStringLiteral("ok"), 1, 255},
-                           {13, QStringLiteral("Factura B 9"), QStringLiteral("00"), QString(), 0, 255},
-                           {14, QStringLiteral("Factura C 3"), QStringLiteral("01"), QString(), 0, 255}};
-        store->users = {{11, QStringLiteral("CAJERO1")}, {12, QStringLiteral("CAJERO1")},
-                        {13, QStringLiteral("CAJERO2")}, {14, QStringLiteral("CAJERO2")}};
+        store->requests = {
+            {11, QStringLiteral("Factura A 150"), QStringLiteral("02"), QString(), 0, 255},
+            {12, QStringLiteral("Remito 7"), QStringLiteral("03"), QStringLiteral("ok"), 1, 255},
+            {13, QStringLiteral("Factura B 9"), QStringLiteral("00"), QString(), 0, 255},
+            {14, QStringLiteral("Factura C 3"), QStringLiteral("01"), QString(), 0, 255}};
+        store->users = {{11, QStringLiteral("CAJERO1")},
+                        {12, QStringLiteral("CAJERO1")},
+                        {13, QStringLiteral("CAJERO2")},
+                        {14, QStringLiteral("CAJERO2")}};
         op = new ScriptedOperator;
         w = new FrmClavesAutoriza(*store, *op, {});
         w->formLoad();
@@ -106,8 +108,9 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("stillAnswerable");
-        QTest::newRow("failed: the database's message") << int(RequestStore::AnswerOutcome::Failed)
-                                                        << "String or binary data would be truncated." << true;
+        QTest::newRow("failed: the database's message")
+            << int(RequestStore::AnswerOutcome::Failed) << "String or binary data would be truncated."
+            << true;
         QTest::newRow("answered elsewhere") << int(RequestStore::AnswerOutcome::AnsweredElsewhere)
                                             << "La solicitud ya fue respondida desde otro puesto.\r\n"
                                                "Presione Actualizar para ver la lista al día."
@@ -149,8 +152,10 @@ private slots:
         QTest::addColumn<bool>("reject");
         QTest::addColumn<QString>("aut");
         QTest::addColumn<QString>("result");
-        QTest::newRow("Aceptar") << false << "SI" << "Autorizada: FCA 11 de CAJERO1";
-        QTest::newRow("Rechazar") << true << "NO" << "Rechazada: FCA 11 de CAJERO1";
+        QTest::newRow("Aceptar") << false << "SI"
+                                 << "Autorizada: FCA 11 de CAJERO1";
+        QTest::newRow("Rechazar") << true << "NO"
+                                  << "Rechazada: FCA 11 de CAJERO1";
     }
     void answeredRequestShowsAndTheQueueMovesOn()
     {
@@ -260,8 +265,9 @@ private slots:
         op->queue(MsgBox::Ok);
         QTest::keyClick(reply(), Qt::Key_R, Qt::AltModifier);
         QTRY_COMPARE(op->shown().size(), 1);
-        QCOMPARE(op->last().text, QStringLiteral("Escriba en la respuesta el motivo del rechazo: el puesto se lo "
-                                                 "muestra al cajero."));
+        QCOMPARE(op->last().text,
+                 QStringLiteral("Escriba en la respuesta el motivo del rechazo: el puesto se lo "
+                                "muestra al cajero."));
         QVERIFY(store->answers.isEmpty());
         QTRY_VERIFY(reply()->hasFocus());
 
@@ -365,8 +371,9 @@ private slots:
         QTRY_COMPARE(w->size(), w->minimumSize());
         QList<QWidget *> controls;
         for (QWidget *c : w->findChildren<QWidget *>()) {
-            if (c->isVisible() && (qobject_cast<QPushButton *>(c) || qobject_cast<QLineEdit *>(c) ||
-                                   qobject_cast<QCheckBox *>(c) || c == lvw || qobject_cast<QPlainTextEdit *>(c)))
+            if (c->isVisible() &&
+                (qobject_cast<QPushButton *>(c) || qobject_cast<QLineEdit *>(c) ||
+                 qobject_cast<QCheckBox *>(c) || c == lvw || qobject_cast<QPlainTextEdit *>(c)))
                 controls << c;
         }
         for (QWidget *a : controls) {
@@ -377,7 +384,8 @@ private slots:
                 if (a == b || a->isAncestorOf(b) || b->isAncestorOf(a))
                     continue;
                 const QRect rb(b->mapTo(w, QPoint(0, 0)), b->size());
-                QVERIFY2(!ra.intersects(rb), qPrintable(a->objectName() + QLatin1String(" / ") + b->objectName()));
+                QVERIFY2(!ra.intersects(rb),
+                         qPrintable(a->objectName() + QLatin1String(" / ") + b->objectName()));
             }
         }
         QHeaderView *header = lvw->header();

@@ -21,7 +21,8 @@ constexpr int Requests = 3;
 
 // The request store on the embedded engine, behind a provider that drops the connection or
 // finds the database busy on demand.
-struct StoreFixture {
+struct StoreFixture
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::shared_ptr<FaultPlan> plan = std::make_shared<FaultPlan>();
@@ -37,18 +38,20 @@ struct StoreFixture {
             qFatal("data/schema.sql");
         sqlite3 *h = nullptr;
         sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &h);
-        sqlite3_exec(h, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr); // a fixture need not survive a crash
+        sqlite3_exec(h, "PRAGMA synchronous = OFF", nullptr, nullptr,
+                     nullptr); // a fixture need not survive a crash
         sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr);
         for (int i = 1; i <= Requests; ++i)
-            sqlite3_exec(h,
-                         QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, "
-                                        "MENSAJE_1, AUTORIZADO) VALUES ('CAJA%1', '%2 00:00:00', "
-                                        "'%2 00:0%1:00', '02', 'Factura %1', 0)")
-                             .arg(i)
-                             .arg(QDate::currentDate().toString(Qt::ISODate))
-                             .toUtf8()
-                             .constData(),
-                         nullptr, nullptr, nullptr);
+            sqlite3_exec(
+                h,
+                QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, "
+                               "MENSAJE_1, AUTORIZADO) VALUES ('CAJA%1', '%2 00:00:00', "
+                               "'%2 00:0%1:00', '02', 'Factura %1', 0)")
+                    .arg(i)
+                    .arg(QDate::currentDate().toString(Qt::ISODate))
+                    .toUtf8()
+                    .constData(),
+                nullptr, nullptr, nullptr);
         sqlite3_close(h);
 
         db = std::make_unique<DB_Dll>(op, faultInjectingFactory(plan));
@@ -76,7 +79,8 @@ struct StoreFixture {
     {
         Connection other;
         other.open(db->gConnString);
-        Recordset rs = other.execute(QStringLiteral("SELECT AUTORIZADO, MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(id));
+        Recordset rs = other.execute(
+            QStringLiteral("SELECT AUTORIZADO, MENSAJE_2 FROM MA_CLAVEPIN WHERE ID = %1").arg(id));
         if (rs.eof())
             return {-1, QString()};
         return {rs.value(0).toInt(), rs.value(1).toString()};
@@ -117,24 +121,32 @@ private slots:
 
         using O = RequestStore::AnswerOutcome;
         const QString mine = QStringLiteral("Autorizo hasta 400.000");
-        const QString other = QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 2, MENSAJE_2 = 'Otro puesto' WHERE ID = 2");
+        const QString other =
+            QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 2, MENSAJE_2 = 'Otro puesto' WHERE ID = 2");
         const QString gone = QStringLiteral("DELETE FROM MA_CLAVEPIN WHERE ID = 2");
         QTest::newRow("no fault") << 0 << 0 << mine << "" << O::Stored << 0 << 1 << mine << 1;
         QTest::newRow("drop before the update") << 1 << 0 << mine << "" << O::Stored << 0 << 1 << mine << 1;
-        QTest::newRow("two drops before the update") << 2 << 0 << mine << "" << O::Stored << 0 << 1 << mine << 1;
+        QTest::newRow("two drops before the update")
+            << 2 << 0 << mine << "" << O::Stored << 0 << 1 << mine << 1;
         QTest::newRow("drop after the update") << 0 << 1 << mine << "" << O::Stored << 0 << 1 << mine << 2;
-        QTest::newRow("drop after the update, then one before") << 1 << 1 << mine << "" << O::Stored << 0 << 1 << mine << 2;
-        QTest::newRow("every attempt dropped, the first applied") << 0 << 3 << mine << "" << O::Stored << 0 << 1 << mine << 3;
+        QTest::newRow("drop after the update, then one before")
+            << 1 << 1 << mine << "" << O::Stored << 0 << 1 << mine << 2;
+        QTest::newRow("every attempt dropped, the first applied")
+            << 0 << 3 << mine << "" << O::Stored << 0 << 1 << mine << 3;
         QTest::newRow("every attempt dropped, none applied")
             << 3 << 0 << mine << "" << O::Failed << 11 << 0 << "" << 0;
-        QTest::newRow("reply saying trans, drop before") << 1 << 0 << "Transferencia autorizada" << "" << O::Stored << 0
-                                                         << 1 << "Transferencia autorizada" << 1;
-        QTest::newRow("reply naming a transaction, drop after") << 0 << 1 << "Hacer COMMIT TRANSACTION luego" << ""
-                                                                << O::Stored << 0 << 1 << "Hacer COMMIT TRANSACTION luego" << 2;
-        QTest::newRow("reply with the marker") << 0 << 0 << "Ver con @Admin_Juan" << "" << O::Stored << 0 << 1
-                                               << "Ver con @Admin_Juan" << 1;
-        QTest::newRow("reply too long") << 0 << 0 << QString(256, u'x') << "" << O::Failed << 8152 << 0 << "" << 1;
-        QTest::newRow("answered elsewhere") << 0 << 0 << mine << other << O::AnsweredElsewhere << 0 << 2 << "Otro puesto" << 1;
+        QTest::newRow("reply saying trans, drop before")
+            << 1 << 0 << "Transferencia autorizada"
+            << "" << O::Stored << 0 << 1 << "Transferencia autorizada" << 1;
+        QTest::newRow("reply naming a transaction, drop after")
+            << 0 << 1 << "Hacer COMMIT TRANSACTION luego"
+            << "" << O::Stored << 0 << 1 << "Hacer COMMIT TRANSACTION luego" << 2;
+        QTest::newRow("reply with the marker") << 0 << 0 << "Ver con @Admin_Juan"
+                                               << "" << O::Stored << 0 << 1 << "Ver con @Admin_Juan" << 1;
+        QTest::newRow("reply too long")
+            << 0 << 0 << QString(256, u'x') << "" << O::Failed << 8152 << 0 << "" << 1;
+        QTest::newRow("answered elsewhere")
+            << 0 << 0 << mine << other << O::AnsweredElsewhere << 0 << 2 << "Otro puesto" << 1;
         QTest::newRow("answered elsewhere, drop after ours")
             << 0 << 1 << mine << other << O::AnsweredElsewhere << 0 << 2 << "Otro puesto" << 2;
         QTest::newRow("deleted") << 0 << 0 << mine << gone << O::Deleted << 0 << -1 << "" << 1;
@@ -163,7 +175,8 @@ private slots:
         QCOMPARE(r.nativeError, nativeError);
         QCOMPARE(r.error.isEmpty(), outcome != RequestStore::AnswerOutcome::Failed);
         if (nativeError == 8152)
-            QVERIFY2(r.error.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")), qPrintable(r.error));
+            QVERIFY2(r.error.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")),
+                     qPrintable(r.error));
         QCOMPARE(f.stored(2), qMakePair(autorizado, held));
         QCOMPARE(f.updatesSent(), updates);
         // The other requests are untouched, and nobody was asked anything.
@@ -181,7 +194,8 @@ private slots:
         f.plan->targets = isAnswer;
         f.plan->dropAfter = 1;
         f.plan->busyOpens = 2;
-        const RequestStore::AnswerResult r = f.store->answer(1, RequestQuery::Rechazado, QStringLiteral("No"));
+        const RequestStore::AnswerResult r =
+            f.store->answer(1, RequestQuery::Rechazado, QStringLiteral("No"));
         QVERIFY2(r.outcome == RequestStore::AnswerOutcome::Stored, qPrintable(r.error));
         QCOMPARE(f.stored(1), qMakePair(2, QStringLiteral("No")));
         QCOMPARE(f.plan->opens, 3);
@@ -193,7 +207,9 @@ private slots:
     void listLoadAfterADrop()
     {
         StoreFixture f;
-        f.plan->targets = [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive); };
+        f.plan->targets = [](const QString &sql) {
+            return sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+        };
         f.plan->dropBefore = 1;
         f.op.queue(MsgBox::Retry);
         RequestFilter filter;
@@ -226,7 +242,8 @@ private slots:
         QCOMPARE(f.plan->opens, 0);
 
         f.plan->busyOpens = 1;
-        const RequestStore::AnswerResult r = f.store->answer(3, RequestQuery::Autorizado, QStringLiteral("Si"));
+        const RequestStore::AnswerResult r =
+            f.store->answer(3, RequestQuery::Autorizado, QStringLiteral("Si"));
         QVERIFY2(r.outcome == RequestStore::AnswerOutcome::Stored, qPrintable(r.error));
         QCOMPARE(f.op.shown().size(), 0);
         const auto after = f.store->pendingSummary(filter, 0);
@@ -257,7 +274,8 @@ private slots:
         const RequestStore::AnswerResult r = f.store->answer(3, RequestQuery::Autorizado, QString(256, u'y'));
         QVERIFY(r.outcome == RequestStore::AnswerOutcome::Failed);
         QCOMPARE(r.nativeError, 8152);
-        QVERIFY2(r.error.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")), qPrintable(r.error));
+        QVERIFY2(r.error.startsWith(QStringLiteral("Los datos de cadena o binarios se truncarían")),
+                 qPrintable(r.error));
         QCOMPARE(f.stored(3), qMakePair(0, QString()));
     }
 };

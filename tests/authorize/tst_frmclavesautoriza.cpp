@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTreeView>
 
-
 class TestFrmClavesAutoriza : public QObject
 {
     Q_OBJECT
@@ -20,8 +19,7 @@ class TestFrmClavesAutoriza : public QObject
     FrmClavesAutoriza *w = nullptr;
     QString lookedUp;
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *c = w->findChild<T *>(QLatin1String(name));
         Q_ASSERT(c);
@@ -79,7 +77,8 @@ private slots:
     void detailShowsMotiveAndAcceptStoresTheReply()
     {
         clickRow(w->model()->rowOfId(11));
-        QCOMPARE(child<QPlainTextEdit>("txtMensaje")->toPlainText(), QStringLiteral("Factura A 150\n CREDITO EXCEDIDO"));
+        QCOMPARE(child<QPlainTextEdit>("txtMensaje")->toPlainText(),
+                 QStringLiteral("Factura A 150\n CREDITO EXCEDIDO"));
         QVERIFY(child<QPushButton>("CmdAceptar")->isEnabled());
         auto *respuesta = child<QPlainTextEdit>("TxtRespuesta");
         QVERIFY(!respuesta->isReadOnly());

@@ -32,7 +32,10 @@ public:
     }
     std::optional<RequestDetail> detail(qint32) override { return std::nullopt; }
     AnswerResult answer(qint32, int, const QString &) override { return {}; }
-    std::optional<PendingSummary> pendingSummary(const RequestFilter &, qint32) override { return PendingSummary{}; }
+    std::optional<PendingSummary> pendingSummary(const RequestFilter &, qint32) override
+    {
+        return PendingSummary{};
+    }
 };
 
 } // namespace

@@ -42,14 +42,14 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("order");
         QTest::addColumn<QList<qint32>>("expected");
-        QTest::newRow("user, ascending") << -1 << int(RequestListModel::Usuario) << int(Qt::AscendingOrder)
-                                         << QList<qint32>{3, 2, 1, 4};
-        QTest::newRow("user, descending") << -1 << int(RequestListModel::Usuario) << int(Qt::DescendingOrder)
-                                          << QList<qint32>{4, 1, 2, 3};
-        QTest::newRow("date, ascending") << -1 << int(RequestListModel::FechaHora) << int(Qt::AscendingOrder)
-                                         << QList<qint32>{3, 2, 4, 1};
-        QTest::newRow("date, descending") << -1 << int(RequestListModel::FechaHora) << int(Qt::DescendingOrder)
-                                          << QList<qint32>{1, 4, 2, 3};
+        QTest::newRow("user, ascending")
+            << -1 << int(RequestListModel::Usuario) << int(Qt::AscendingOrder) << QList<qint32>{3, 2, 1, 4};
+        QTest::newRow("user, descending")
+            << -1 << int(RequestListModel::Usuario) << int(Qt::DescendingOrder) << QList<qint32>{4, 1, 2, 3};
+        QTest::newRow("date, ascending")
+            << -1 << int(RequestListModel::FechaHora) << int(Qt::AscendingOrder) << QList<qint32>{3, 2, 4, 1};
+        QTest::newRow("date, descending") << -1 << int(RequestListModel::FechaHora)
+                                          << int(Qt::DescendingOrder) << QList<qint32>{1, 4, 2, 3};
         QTest::newRow("Aut. after user") << int(RequestListModel::Usuario) << int(RequestListModel::Aut)
                                          << int(Qt::AscendingOrder) << QList<qint32>{3, 1, 2, 4};
         QTest::newRow("Aut. after date") << int(RequestListModel::FechaHora) << int(RequestListModel::Aut)
@@ -91,7 +91,8 @@ private slots:
         m.setRows(rows());
         QItemSelectionModel selection(&m);
         const int row = m.rowOfId(2);
-        selection.setCurrentIndex(m.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection.setCurrentIndex(m.index(row, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m.sort(RequestListModel::FechaHora, Qt::DescendingOrder);
         QCOMPARE(m.row(selection.currentIndex().row()).id, 2);
         QCOMPARE(selection.selectedRows().size(), 1);

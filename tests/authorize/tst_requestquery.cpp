@@ -16,18 +16,30 @@ private slots:
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<bool>("pendientes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pending only") << "" << "" << "" << true << " WHERE (AUTORIZADO = 0) ";
-        QTest::newRow("answered: authorized and rejected") << "" << "" << "" << false << " WHERE (AUTORIZADO <> 0 )";
+        QTest::newRow("pending only") << ""
+                                      << ""
+                                      << "" << true << " WHERE (AUTORIZADO = 0) ";
+        QTest::newRow("answered: authorized and rejected") << ""
+                                                           << ""
+                                                           << "" << false << " WHERE (AUTORIZADO <> 0 )";
         QTest::newRow("user anywhere, trimmed")
-            << "" << "" << " caja " << true << " WHERE (AUTORIZADO = 0)  AND (USUARIO LIKE '%caja%' ESCAPE '!')";
+            << ""
+            << ""
+            << " caja " << true << " WHERE (AUTORIZADO = 0)  AND (USUARIO LIKE '%caja%' ESCAPE '!')";
         QTest::newRow("quote and wildcards taken literally")
-            << "" << "" << "o'b_1%[!" << true
+            << ""
+            << ""
+            << "o'b_1%[!" << true
             << " WHERE (AUTORIZADO = 0)  AND (USUARIO LIKE '%o''b!_1!%![!!%' ESCAPE '!')";
         QTest::newRow("date range as dates, last day included")
-            << "10/01/2024" << "20/01/2024" << "" << true
+            << "10/01/2024"
+            << "20/01/2024"
+            << "" << true
             << " WHERE (AUTORIZADO = 0)  AND FECHASOLICITUD >= CONVERT(DATETIME, '20240110', 112)  AND "
                "FECHASOLICITUD < CONVERT(DATETIME, '20240121', 112) ";
-        QTest::newRow("not a date drops the bound") << "31/02/2024" << "hoy" << "" << false << " WHERE (AUTORIZADO <> 0 )";
+        QTest::newRow("not a date drops the bound") << "31/02/2024"
+                                                    << "hoy"
+                                                    << "" << false << " WHERE (AUTORIZADO <> 0 )";
     }
     void clause()
     {
@@ -62,19 +74,25 @@ private slots:
     void answerOnlyTouchesPendingRows()
     {
         QCOMPARE(RequestQuery::answerStatement(42, RequestQuery::Autorizado, QStringLiteral("Ok de O'Brien")),
-                 QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Ok de O''Brien' WHERE ID = 42 AND "
-                                "AUTORIZADO = 0"));
+                 QStringLiteral(
+                     "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Ok de O''Brien' WHERE ID = 42 AND "
+                     "AUTORIZADO = 0"));
     }
 
     void motives_data()
     {
         QTest::addColumn<QString>("motivo");
         QTest::addColumn<QString>("text");
-        QTest::newRow("00") << "00" << " BAJO STOCK MINIMO";
-        QTest::newRow("01") << "01" << " MKUP REAL INFERIOR AL BASE";
-        QTest::newRow("02") << "02" << " CREDITO EXCEDIDO";
-        QTest::newRow("10") << "10" << " DEUDA VENCIDA";
-        QTest::newRow("03 has none") << "03" << "";
+        QTest::newRow("00") << "00"
+                            << " BAJO STOCK MINIMO";
+        QTest::newRow("01") << "01"
+                            << " MKUP REAL INFERIOR AL BASE";
+        QTest::newRow("02") << "02"
+                            << " CREDITO EXCEDIDO";
+        QTest::newRow("10") << "10"
+                            << " DEUDA VENCIDA";
+        QTest::newRow("03 has none") << "03"
+                                     << "";
     }
     void motives()
     {
@@ -96,7 +114,8 @@ private slots:
             return r;
         };
         // By text 15/03 would sort between 10/01 and 20/01.
-        model.setRows({row(1, "20/01/2024 10:00:00"), row(2, "15/03/2024 09:00:00"), row(3, "10/01/2024 08:00:00")});
+        model.setRows(
+            {row(1, "20/01/2024 10:00:00"), row(2, "15/03/2024 09:00:00"), row(3, "10/01/2024 08:00:00")});
         model.sort(RequestListModel::FechaHora, Qt::AscendingOrder);
         QCOMPARE(model.row(0).id, 3);
         QCOMPARE(model.row(1).id, 1);
@@ -119,7 +138,8 @@ private slots:
             r.usuario = QString::fromUtf8(usuario);
             return r;
         };
-        model.setRows({row(1, "Zoe"), row(2, "Ñato"), row(3, "nora"), row(4, "Álvaro"), row(5, "ana"), row(6, "oscar")});
+        model.setRows({row(1, "Zoe"), row(2, "Ñato"), row(3, "nora"), row(4, "Álvaro"), row(5, "ana"),
+                       row(6, "oscar")});
         model.sort(RequestListModel::Usuario, Qt::AscendingOrder);
         QList<qint32> ids;
         for (int r = 0; r < model.rowCount(); ++r)
@@ -132,7 +152,8 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("null") << QVariant() << "";
-        QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3))) << "12/12/26 09:05";
+        QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)))
+                                   << "12/12/26 09:05";
         QTest::newRow("time alone") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 3))) << "09:05:03";
         QTest::newRow("text") << QVariant(QStringLiteral("10:35")) << "10:35";
     }

@@ -13,7 +13,8 @@
 #include <memory>
 #include <sqlite3.h>
 
-struct AccesoFixture {
+struct AccesoFixture
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::unique_ptr<Session> session;

@@ -15,8 +15,9 @@
 #include <QTest>
 
 namespace {
-const QString NoConnection = QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR %1 VERIFIQUE EL NOMBRE DE USUARIO Y "
-                                            "PASSWORD INGRESADO");
+const QString NoConnection =
+    QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR %1 VERIFIQUE EL NOMBRE DE USUARIO Y "
+                   "PASSWORD INGRESADO");
 
 void type(frmAcceso &w, const QString &server, const QString &db, const QString &user = QStringLiteral("ana"),
           const QString &password = QStringLiteral("clave"))
@@ -42,10 +43,12 @@ QStringList fileLines(const AccesoFixture &fx, const QString &name)
 // A stand-in for the data-source tool: each start appends its argument to starts.txt.
 void installTool(const AccesoFixture &fx, bool executable)
 {
-    fx.writeFile(QStringLiteral("Tarvel"),
-                 QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(fx.path(QStringLiteral("starts.txt"))).toUtf8());
+    fx.writeFile(QStringLiteral("Tarvel"), QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n")
+                                               .arg(fx.path(QStringLiteral("starts.txt")))
+                                               .toUtf8());
     QFile::setPermissions(fx.path(QStringLiteral("Tarvel")),
-                          QFile::ReadOwner | QFile::WriteOwner | (executable ? QFile::ExeOwner : QFile::Permissions()));
+                          QFile::ReadOwner | QFile::WriteOwner |
+                              (executable ? QFile::ExeOwner : QFile::Permissions()));
 }
 } // namespace
 
@@ -77,8 +80,10 @@ void TestRegistrar::existingKeyIsNotRegisteredAgain_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("db");
-    QTest::newRow("same key") << "sqlite" << "demo";
-    QTest::newRow("port and letter case do not count") << "Srv1:1500" << " Ventas ";
+    QTest::newRow("same key") << "sqlite"
+                              << "demo";
+    QTest::newRow("port and letter case do not count") << "Srv1:1500"
+                                                       << " Ventas ";
 }
 
 void TestRegistrar::existingKeyIsNotRegisteredAgain()
@@ -87,8 +92,9 @@ void TestRegistrar::existingKeyIsNotRegisteredAgain()
     QFETCH(QString, db);
     AccesoFixture fx;
     fx.createDatabase(QStringLiteral("demo"));
-    const QByteArray bases = line(QStringLiteral("DEMO / SQLITE"), QStringLiteral("demo"), QStringLiteral("sqlite")) +
-                             line(QStringLiteral("VENTAS / SRV1"), QStringLiteral("ventas"), QStringLiteral("srv1:1500"));
+    const QByteArray bases =
+        line(QStringLiteral("DEMO / SQLITE"), QStringLiteral("demo"), QStringLiteral("sqlite")) +
+        line(QStringLiteral("VENTAS / SRV1"), QStringLiteral("ventas"), QStringLiteral("srv1:1500"));
     fx.writeFile(QStringLiteral("BASES.TXT"), bases);
     auto w = fx.window();
     type(*w, server, db);
@@ -129,12 +135,16 @@ void TestRegistrar::unwritableNameIsRefusedWithItsReason_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("db");
     QTest::addColumn<QString>("message");
-    QTest::newRow("comma and quote") << "sqlite" << "de,\"mo"
-                                     << "El nombre de la base de datos \"de,\"mo\" contiene a la vez comas y comillas: "
-                                        "la conexion no se puede registrar en BASES.TXT.";
-    QTest::newRow("leading quote") << "\"srv" << "demo"
-                                   << "El servidor \"\"srv\" empieza con comillas: la conexion no se puede registrar "
-                                      "en BASES.TXT.";
+    QTest::newRow("comma and quote")
+        << "sqlite"
+        << "de,\"mo"
+        << "El nombre de la base de datos \"de,\"mo\" contiene a la vez comas y comillas: "
+           "la conexion no se puede registrar en BASES.TXT.";
+    QTest::newRow("leading quote")
+        << "\"srv"
+        << "demo"
+        << "El servidor \"\"srv\" empieza con comillas: la conexion no se puede registrar "
+           "en BASES.TXT.";
 }
 
 void TestRegistrar::unwritableNameIsRefusedWithItsReason()
@@ -158,8 +168,10 @@ void TestRegistrar::failedConnectionLeavesTheFileUnchanged_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("db");
-    QTest::newRow("embedded engine, no such database") << "sqlite" << "nada";
-    QTest::newRow("server this build cannot reach") << "srvx" << "demo";
+    QTest::newRow("embedded engine, no such database") << "sqlite"
+                                                       << "nada";
+    QTest::newRow("server this build cannot reach") << "srvx"
+                                                    << "demo";
 }
 
 void TestRegistrar::failedConnectionLeavesTheFileUnchanged()
@@ -169,7 +181,8 @@ void TestRegistrar::failedConnectionLeavesTheFileUnchanged()
     AccesoFixture fx;
     fx.createDatabase(QStringLiteral("demo"));
     installTool(fx, true);
-    const QByteArray bases = line(QStringLiteral("DEMO / SQLITE"), QStringLiteral("demo"), QStringLiteral("sqlite"));
+    const QByteArray bases =
+        line(QStringLiteral("DEMO / SQLITE"), QStringLiteral("demo"), QStringLiteral("sqlite"));
     fx.writeFile(QStringLiteral("BASES.TXT"), bases);
     auto w = fx.window();
     type(*w, server, db);
@@ -194,11 +207,13 @@ void TestRegistrar::dataSourceToolStartsOncePerRegistration()
     auto w = fx.window();
     type(*w, QStringLiteral("sqlite"), QStringLiteral("demo"));
     w->CmdRegistrar->click();
-    QTRY_COMPARE(fileLines(fx, QStringLiteral("starts.txt")), QStringList{QStringLiteral("Server=sqlite;DB=demo;")});
+    QTRY_COMPARE(fileLines(fx, QStringLiteral("starts.txt")),
+                 QStringList{QStringLiteral("Server=sqlite;DB=demo;")});
     type(*w, QStringLiteral("sqlite"), QStringLiteral("otra"));
     w->CmdRegistrar->click();
-    QTRY_COMPARE(fileLines(fx, QStringLiteral("starts.txt")),
-                 (QStringList{QStringLiteral("Server=sqlite;DB=demo;"), QStringLiteral("Server=sqlite;DB=otra;")}));
+    QTRY_COMPARE(
+        fileLines(fx, QStringLiteral("starts.txt")),
+        (QStringList{QStringLiteral("Server=sqlite;DB=demo;"), QStringLiteral("Server=sqlite;DB=otra;")}));
     QCOMPARE(fx.op.shown().size(), 0);
     QCOMPARE(fileLines(fx, QStringLiteral("BASES.TXT")).size(), 2);
 }
@@ -212,7 +227,9 @@ void TestRegistrar::dataSourceToolThatFailsIsNotRestarted()
     type(*w, QStringLiteral("sqlite"), QStringLiteral("demo"));
     w->CmdRegistrar->click();
     QCOMPARE(fx.op.shown().size(), 1);
-    QCOMPARE(fx.op.last().text, QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   5 Invalid procedure call or argument"));
+    QCOMPARE(
+        fx.op.last().text,
+        QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   5 Invalid procedure call or argument"));
     QCOMPARE(fx.op.last().buttonSet(), int(MsgBox::OkOnly));
     // The line was written before the tool's turn, and the list still refilled.
     QCOMPARE(fileLines(fx, QStringLiteral("BASES.TXT")).size(), 1);
@@ -252,8 +269,9 @@ void TestRegistrar::shortcutOnTheDesktop()
     const QString exec = text.section(QStringLiteral("\nExec="), 1).section(QLatin1Char('\n'), 0, 0);
     // The program folder is named by the environment (as scripts/run-demo does): the shortcut
     // starts the program that runs now, told the same folders.
-    const QString expectedStart = QStringLiteral("env CLAVESAUTORIZA_HOME=%1 CLAVESAUTORIZA_DATA=%1 %2 \"@server=sqlite;")
-                                      .arg(fx.dir.path(), QCoreApplication::applicationFilePath());
+    const QString expectedStart =
+        QStringLiteral("env CLAVESAUTORIZA_HOME=%1 CLAVESAUTORIZA_DATA=%1 %2 \"@server=sqlite;")
+            .arg(fx.dir.path(), QCoreApplication::applicationFilePath());
     QVERIFY2(exec.startsWith(expectedStart), qPrintable(exec));
     const QString program = exec.section(QLatin1Char(' '), 3, 3);
     QVERIFY2(QFileInfo(program).isFile() && QFileInfo(program).isExecutable(), qPrintable(program));

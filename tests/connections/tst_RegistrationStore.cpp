@@ -9,10 +9,11 @@
 #include <QTest>
 
 namespace {
-struct MemoryRegistration : RegistrationStore {
+struct MemoryRegistration : RegistrationStore
+{
     bool databaseAnswers = false; // the test connection with the database's own name
     bool loginOpens = false;
-    int loginFailure = 0;         // a Failure number login throws; 0 for none
+    int loginFailure = 0; // a Failure number login throws; 0 for none
     bool open = false;
     QStringList calls;
 
@@ -39,8 +40,9 @@ struct MemoryRegistration : RegistrationStore {
     bool loggedIn() override { return open; }
 };
 
-const QString NoConnection = QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR srv1 VERIFIQUE EL NOMBRE DE USUARIO Y "
-                                            "PASSWORD INGRESADO");
+const QString NoConnection =
+    QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR srv1 VERIFIQUE EL NOMBRE DE USUARIO Y "
+                   "PASSWORD INGRESADO");
 } // namespace
 
 class TestRegistrationStore : public QObject
@@ -81,9 +83,9 @@ private slots:
         // A code the suite's registration tolerates is passed over: the open connection decides.
         QTest::newRow("tolerated failure") << false << 1056 << false << NoConnection << false;
         // Any other failure is shown and the registration goes on with its closing steps.
-        QTest::newRow("other failure") << false << 3709 << false
-                                       << QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   3709 Login failed")
-                                       << true;
+        QTest::newRow("other failure")
+            << false << 3709 << false
+            << QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   3709 Login failed") << true;
     }
 
     void loginDecidesTheRegistration()
@@ -113,8 +115,8 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(fx.op.last().text, message);
         // The typed user and password, trimmed, log in, on a connection closed first.
-        QStringList calls{QStringLiteral("existe srv1 VENTAS VENTAS VENTAS SQLOLEDB"), QStringLiteral("close"),
-                          QStringLiteral("login srv1 ana clave ventas")};
+        QStringList calls{QStringLiteral("existe srv1 VENTAS VENTAS VENTAS SQLOLEDB"),
+                          QStringLiteral("close"), QStringLiteral("login srv1 ana clave ventas")};
         if (closedAtEnd)
             calls << QStringLiteral("close");
         QCOMPARE(store.calls, calls);

@@ -18,14 +18,14 @@ private slots:
         QTest::newRow("lone quote")
             << QByteArray("\"VENTAS,DB1,sa,x,SRV1\r\nB,DB2,u,p,SRV2\r\n")
             << QStringList{"VENTAS,DB1,sa,x,SRV1", "B", "DB2", "u", "p", "SRV2", "", "", "", ""};
-        QTest::newRow("lone quote at the end") << QByteArray("A,B,C,D,\"")
-                                               << QStringList{"A", "B", "C", "D", ""};
-        QTest::newRow("text after the closing quote") << QByteArray("\"A\"xyz,B,C,D,E")
-                                                      << QStringList{"A", "B", "C", "D", "E"};
-        QTest::newRow("short last connection") << QByteArray("A,B,C\r\n")
-                                               << QStringList{"A", "B", "C", "", ""};
-        QTest::newRow("only separators") << QByteArray(",,,,,\r\n")
-                                         << QStringList{"", "", "", "", "", "", "", "", "", ""};
+        QTest::newRow("lone quote at the end")
+            << QByteArray("A,B,C,D,\"") << QStringList{"A", "B", "C", "D", ""};
+        QTest::newRow("text after the closing quote")
+            << QByteArray("\"A\"xyz,B,C,D,E") << QStringList{"A", "B", "C", "D", "E"};
+        QTest::newRow("short last connection")
+            << QByteArray("A,B,C\r\n") << QStringList{"A", "B", "C", "", ""};
+        QTest::newRow("only separators")
+            << QByteArray(",,,,,\r\n") << QStringList{"", "", "", "", "", "", "", "", "", ""};
         QTest::newRow("zero bytes") << QByteArray("A\0B,C,D,E,F", 11)
                                     << QStringList{QString::fromLatin1("A\0B", 3), "C", "D", "E", "F"};
     }

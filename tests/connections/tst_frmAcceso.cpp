@@ -13,7 +13,8 @@
 #include <QTimer>
 
 namespace {
-const QByteArray Bases = "VENTAS / SRV1,ventas,ana," + TkFunctions::EncodeText(QStringLiteral("secreto")).toLatin1() +
+const QByteArray Bases = "VENTAS / SRV1,ventas,ana," +
+                         TkFunctions::EncodeText(QStringLiteral("secreto")).toLatin1() +
                          ",srv1:1500\r\n"
                          "CAJA / SRV2,caja,luis,00,SRV2\r\n"
                          "VENTAS / SRV1,otra,pepe,00,otro:9\r\n"
@@ -101,9 +102,15 @@ void TestFrmAcceso::selectingFillsServerPortAndDatabase_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("database");
-    QTest::newRow("port after the colon") << 0 << "SRV1" << "1500" << "ventas";
-    QTest::newRow("duplicate name fills from the first") << 2 << "SRV1" << "1500" << "ventas";
-    QTest::newRow("quoted name with a comma") << 3 << "srv3" << "1500" << "conta";
+    QTest::newRow("port after the colon") << 0 << "SRV1"
+                                          << "1500"
+                                          << "ventas";
+    QTest::newRow("duplicate name fills from the first") << 2 << "SRV1"
+                                                         << "1500"
+                                                         << "ventas";
+    QTest::newRow("quoted name with a comma") << 3 << "srv3"
+                                              << "1500"
+                                              << "conta";
 }
 
 void TestFrmAcceso::selectingFillsServerPortAndDatabase()

@@ -9,7 +9,8 @@
 
 // A database object on the recording provider, opened as a SQL Server (or Oracle) connection,
 // with its log in a temporary folder and a terminator that throws instead of ending the process.
-struct FakeDbFixture {
+struct FakeDbFixture
+{
     ScriptedOperator op;
     std::shared_ptr<FakeDatabase> fake = std::make_shared<FakeDatabase>();
     DB_Dll db{op, fakeFactory(fake)};
@@ -37,5 +38,10 @@ struct FakeDbFixture {
             out.append(e.mid(5).trimmed());
         return out;
     }
-    QString lastStatement() const { return fake->events(QStringLiteral("EXEC ")).value(fake->events(QStringLiteral("EXEC ")).size() - 1).mid(5); }
+    QString lastStatement() const
+    {
+        return fake->events(QStringLiteral("EXEC "))
+            .value(fake->events(QStringLiteral("EXEC ")).size() - 1)
+            .mid(5);
+    }
 };

@@ -13,14 +13,16 @@
 // fails on demand (a dropped connection, an unreachable server, a given error for a statement).
 // Its state lives in a FakeDatabase shared by every connection the factory opens, so it survives
 // reconnections.
-struct FakeResult {
+struct FakeResult
+{
     QStringList columns;
     QList<QVariantList> rows;
 };
 
-struct FakeDatabase {
-    QStringList log;      // "OPEN <string>", "CLOSE", "EXEC <sql>", "BEGIN", "COMMIT", "ROLLBACK"
-    QStringList executed; // statements that ran
+struct FakeDatabase
+{
+    QStringList log;          // "OPEN <string>", "CLOSE", "EXEC <sql>", "BEGIN", "COMMIT", "ROLLBACK"
+    QStringList executed;     // statements that ran
     int dropNextExecutes = 0; // the next statements fail as on a dropped connection
     int failNextOpens = 0;    // the next opens fail as on an unreachable server
     bool dropped = false;
@@ -32,7 +34,8 @@ struct FakeDatabase {
 
     static ProviderError droppedError()
     {
-        return {Failure::ProviderFailure, 11, QStringLiteral("08S01"), QStringLiteral("General network error."),
+        return {Failure::ProviderFailure, 11, QStringLiteral("08S01"),
+                QStringLiteral("General network error."),
                 QStringLiteral("Microsoft OLE DB Provider for SQL Server")};
     }
     QStringList events(const QString &prefix) const
@@ -76,10 +79,11 @@ public:
         m_db->log.append(QStringLiteral("OPEN ") + cs.text());
         if (m_db->failNextOpens > 0) {
             --m_db->failNextOpens;
-            fail(errors, {Failure::ProviderFailure, 17, QStringLiteral("08001"),
-                          QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access "
-                                         "denied."),
-                          QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
+            fail(errors,
+                 {Failure::ProviderFailure, 17, QStringLiteral("08001"),
+                  QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access "
+                                 "denied."),
+                  QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
         }
         m_db->dropped = false;
         m_open = true;
@@ -91,7 +95,8 @@ public:
     }
     bool isOpen() const override { return m_open; }
 
-    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors) override
+    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected,
+                                          ErrorList &errors) override
     {
         m_db->log.append(QStringLiteral("EXEC ") + sql);
         if (m_db->dropNextExecutes > 0 || m_db->dropped) {
@@ -114,7 +119,8 @@ public:
             return std::make_unique<FakeCursor>(FakeResult{{QStringLiteral("X")}, {}});
         return nullptr;
     }
-    qint64 executeWithParameters(const QString &sql, const QVariantList &, ErrorList &errors, QVariant *) override
+    qint64 executeWithParameters(const QString &sql, const QVariantList &, ErrorList &errors,
+                                 QVariant *) override
     {
         qint64 n = 0;
         execute(sql, n, errors);

@@ -52,15 +52,16 @@ private slots:
     // The splitter cuts at keywords, quoted or not, and always comes to an end (line feeds stay).
     void unclosedQuoteInAScript()
     {
-        const QString script = OracleScript::normalise(
-            QStringLiteral("INSERT INTO T VALUES ('a)\r\nGO\r\nUPDATE T SET A = 'DELETE \r\nCOMMIT TRANSACTION"));
+        const QString script = OracleScript::normalise(QStringLiteral(
+            "INSERT INTO T VALUES ('a)\r\nGO\r\nUPDATE T SET A = 'DELETE \r\nCOMMIT TRANSACTION"));
         QStringList pieces;
         QString rest = script;
         while (const auto piece = OracleScript::next(rest)) {
             pieces << piece->text;
             rest = piece->rest;
         }
-        QCOMPARE(pieces, (QStringList{"INSERT INTO T VALUES ('a)", "UPDATE T SET A = '", "DELETE  \n", "COMMIT"}));
+        QCOMPARE(pieces,
+                 (QStringList{"INSERT INTO T VALUES ('a)", "UPDATE T SET A = '", "DELETE  \n", "COMMIT"}));
     }
 };
 

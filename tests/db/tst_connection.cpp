@@ -28,7 +28,8 @@ class TestConnection : public QObject
     Q_OBJECT
 
 private:
-    struct Env {
+    struct Env
+    {
         ScriptedOperator op;
         std::shared_ptr<FakeDatabase> fake = std::make_shared<FakeDatabase>();
         DB_Dll db{op, fakeFactory(fake)};
@@ -51,11 +52,18 @@ private slots:
         QTest::addColumn<QString>("proveedor");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("proveedorAfter");
-        QTest::newRow("SQL Server") << "SRV" << "" << "PROVIDER=SQLOLEDB;Server=SRV;Database =DB;UId=u;Pwd=p;App=X;"
+        QTest::newRow("SQL Server") << "SRV"
+                                    << ""
+                                    << "PROVIDER=SQLOLEDB;Server=SRV;Database =DB;UId=u;Pwd=p;App=X;"
                                     << "SQLOLEDB";
         QTest::newRow("SQL Server whatever the provider")
-            << "SRV" << "OTRO" << "PROVIDER=SQLOLEDB;Server=SRV;Database =DB;UId=u;Pwd=p;App=X;" << "OTRO";
-        QTest::newRow("Oracle") << "#ORA" << "" << "Provider=OraOLEDB.Oracle.1;Data Source=DB;User Id=u;Password=p;"
+            << "SRV"
+            << "OTRO"
+            << "PROVIDER=SQLOLEDB;Server=SRV;Database =DB;UId=u;Pwd=p;App=X;"
+            << "OTRO";
+        QTest::newRow("Oracle") << "#ORA"
+                                << ""
+                                << "Provider=OraOLEDB.Oracle.1;Data Source=DB;User Id=u;Password=p;"
                                 << "SQLOLEDB";
     }
     void connectionStrings()
@@ -83,7 +91,8 @@ private slots:
         e.db.OpenLocalADODB();
         QVERIFY(e.db.gOpenFlag);
         QCOMPARE(e.db.gConnString,
-                 QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =C:\\A\\B.MDB;User Id=u;Password=p;"));
+                 QStringLiteral(
+                     "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =C:\\A\\B.MDB;User Id=u;Password=p;"));
         e.db.gDBName.clear();
         e.op.queue(QString()); // the file chooser is cancelled
         e.db.OpenLocalADODB();
@@ -99,13 +108,15 @@ private slots:
         QTest::addColumn<QVariant>("flag"); // invalid: no row
         QTest::addColumn<bool>("before");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("no users table keeps the value") << false << true << true << QVariant(1) << true << true;
+        QTest::newRow("no users table keeps the value")
+            << false << true << true << QVariant(1) << true << true;
         QTest::newRow("no users table keeps false") << false << true << true << QVariant(1) << false << false;
         QTest::newRow("not validated") << false << false << true << QVariant() << false << true;
         QTest::newRow("quiet open") << true << true << false << QVariant(0) << false << true;
         QTest::newRow("flag 1") << true << true << true << QVariant(QStringLiteral("1")) << false << true;
         QTest::newRow("flag 0") << true << true << true << QVariant(QStringLiteral("0")) << true << false;
-        QTest::newRow("flag null") << true << true << true << QVariant(QMetaType::fromType<QString>()) << true << false;
+        QTest::newRow("flag null") << true << true << true << QVariant(QMetaType::fromType<QString>()) << true
+                                   << false;
         QTest::newRow("no row") << true << true << true << QVariant() << true << false;
     }
     void administratorCheck()
@@ -130,8 +141,10 @@ private slots:
         QVERIFY(e.db.gOpenFlag);
         QCOMPARE(e.db.gEsAdmin, expected);
         if (usersTable && validaAdmin && muestraError)
-            QCOMPARE(e.fake->events(QStringLiteral("EXEC")),
-                     QStringList{"EXEC SELECT TOP 1 * FROM ta_usuarios with(nolock)  WHERE LTRIM(RTRIM(nombre)) ='u' "});
+            QCOMPARE(
+                e.fake->events(QStringLiteral("EXEC")),
+                QStringList{
+                    "EXEC SELECT TOP 1 * FROM ta_usuarios with(nolock)  WHERE LTRIM(RTRIM(nombre)) ='u' "});
     }
 
     void parameterWindow()
@@ -142,20 +155,23 @@ private slots:
         QVERIFY(e.fake->log.isEmpty());
 
         FixedParameters window;
-        window.answer = {QStringLiteral("DB2"), QStringLiteral("SRV2"), QStringLiteral("u2"), QStringLiteral("p2"), 1};
+        window.answer = {QStringLiteral("DB2"), QStringLiteral("SRV2"), QStringLiteral("u2"),
+                         QStringLiteral("p2"), 1};
         e.db.setParametersRequest(&window);
         e.db.OpenServerADODB(true, 3, QString(), false);
         QVERIFY(e.db.gOpenFlag);
         QCOMPARE(e.db.gServidor, QStringLiteral("#SRV2"));
         QCOMPARE(e.db.gProveedor, QStringLiteral("OraOLEDB.Oracle.1"));
-        QCOMPARE(e.db.gConnString, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=DB2;User Id=u2;Password=p2;"));
+        QCOMPARE(e.db.gConnString,
+                 QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=DB2;User Id=u2;Password=p2;"));
     }
 
     void failedOpenAsksAndRetriesWithNewParameters()
     {
         Env e;
         FixedParameters window;
-        window.answer = {QStringLiteral("DB"), QStringLiteral("SRV\\VEXALIN"), QStringLiteral("u"), QStringLiteral("p"), 0};
+        window.answer = {QStringLiteral("DB"), QStringLiteral("SRV\\VEXALIN"), QStringLiteral("u"),
+                         QStringLiteral("p"), 0};
         e.db.setParametersRequest(&window);
         e.fake->failNextOpens = 1;
         e.op.queue(MsgBox::Yes);
@@ -166,15 +182,17 @@ private slots:
         QCOMPARE(e.op.shown().size(), 1);
         QCOMPARE(e.op.last().title, QStringLiteral(" Error de Conexion a Base de Datos"));
         QCOMPARE(e.op.last().buttons, MsgBox::YesNo | MsgBox::Critical);
-        QCOMPARE(e.op.last().text,
-                 QStringLiteral(" Estado de Sql: 08001\rNumero de Error: -2147467259\rDescripcion: "
-                                "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.\r"
-                                "Codigo Nativo: 17\r\r\nNombre de Proceso: ClavesAutoriza\r\r\n\r\n"
-                                "1. Verifique el Usuario, contraseña y base de datos\r\n"
-                                "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
-                                "por ejemplo : SRV\\VEXALIN\r\n"
-                                "3. Verifique si el inicio de sesion para el usuario u existe\r\n\r\n\r\n"
-                                " - Desea Intentarlo Nuevamente??? "));
+        QCOMPARE(
+            e.op.last().text,
+            QStringLiteral(
+                " Estado de Sql: 08001\rNumero de Error: -2147467259\rDescripcion: "
+                "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.\r"
+                "Codigo Nativo: 17\r\r\nNombre de Proceso: ClavesAutoriza\r\r\n\r\n"
+                "1. Verifique el Usuario, contraseña y base de datos\r\n"
+                "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
+                "por ejemplo : SRV\\VEXALIN\r\n"
+                "3. Verifique si el inicio de sesion para el usuario u existe\r\n\r\n\r\n"
+                " - Desea Intentarlo Nuevamente??? "));
     }
 
     void failedOpenAnsweredNo()
@@ -204,13 +222,30 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("connString");
         QTest::addColumn<bool>("oracle");
-        QTest::newRow("Oracle server") << "#ORA" << "u" << "p" << "" << true;
-        QTest::newRow("password") << "SRV" << "u" << "Oracle2024" << "" << false;
-        QTest::newRow("embedded engine, password") << "SQLITE" << "u" << " Oracle2024" << "" << false;
-        QTest::newRow("user") << "SRV" << "ORACLE_ADM" << "p" << "" << false;
-        QTest::newRow("Oracle's ODBC driver") << "SRV" << "u" << "p" << "Driver={Oracle in OraClient19};DBQ=X;" << true;
-        QTest::newRow("database named so") << "SRV" << "u" << "p" << "PROVIDER=SQLOLEDB;Server=SRV;Database =ORACLEDB;"
-                                           << false;
+        QTest::newRow("Oracle server") << "#ORA"
+                                       << "u"
+                                       << "p"
+                                       << "" << true;
+        QTest::newRow("password") << "SRV"
+                                  << "u"
+                                  << "Oracle2024"
+                                  << "" << false;
+        QTest::newRow("embedded engine, password") << "SQLITE"
+                                                   << "u"
+                                                   << " Oracle2024"
+                                                   << "" << false;
+        QTest::newRow("user") << "SRV"
+                              << "ORACLE_ADM"
+                              << "p"
+                              << "" << false;
+        QTest::newRow("Oracle's ODBC driver") << "SRV"
+                                              << "u"
+                                              << "p"
+                                              << "Driver={Oracle in OraClient19};DBQ=X;" << true;
+        QTest::newRow("database named so") << "SRV"
+                                           << "u"
+                                           << "p"
+                                           << "PROVIDER=SQLOLEDB;Server=SRV;Database =ORACLEDB;" << false;
     }
     void oracleIsDecidedByProviderOrDriver()
     {

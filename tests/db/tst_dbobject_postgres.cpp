@@ -6,10 +6,9 @@
 #include <QtTest>
 #include <functional>
 
-
 // QSKIP returns from the function it is written in, so this is a macro, not a helper.
 #define REQUIRE_SERVER()                                                                                     \
-    if (m_dsn.isEmpty())                                                                                       \
+    if (m_dsn.isEmpty())                                                                                     \
     QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
 namespace {
 
@@ -48,7 +47,6 @@ private:
     std::unique_ptr<DB_Dll> m_db;
     QString m_dsn;
 
-
     void open(const QString &user, bool validaAdmin = true)
     {
         m_op.clear();
@@ -74,14 +72,16 @@ private:
     void terminate(int pid)
     {
         Connection killer;
-        killer.open(u"PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=SUPERVISOR;Pwd=x;"_qs.arg(m_dsn, m_db->gDBName));
+        killer.open(
+            u"PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=SUPERVISOR;Pwd=x;"_qs.arg(m_dsn, m_db->gDBName));
         killer.execute(u"SELECT pg_terminate_backend(%1)"_qs.arg(pid));
     }
 
     int autorizado(int id)
     {
         Recordset rs;
-        m_db->AbrirRecordset(u"SELECT AUTORIZADO FROM MA_SOLICITUD with(nolock) WHERE ID = %1"_qs.arg(id), rs);
+        m_db->AbrirRecordset(u"SELECT AUTORIZADO FROM MA_SOLICITUD with(nolock) WHERE ID = %1"_qs.arg(id),
+                             rs);
         return rs.value(0).toInt();
     }
 
@@ -162,7 +162,8 @@ private slots:
         REQUIRE_SERVER();
         open(u"jefe"_qs);
         qint64 rows = 0;
-        QVERIFY(m_db->EjecutaConsultaSQL(u"INSERT INTO @ADMIN_MA_X (Codigo, Nombre) VALUES ('8', 'Ocho')"_qs, &rows));
+        QVERIFY(m_db->EjecutaConsultaSQL(u"INSERT INTO @ADMIN_MA_X (Codigo, Nombre) VALUES ('8', 'Ocho')"_qs,
+                                         &rows));
         QCOMPARE(rows, 1);
         QVERIFY(m_db->EjecutaConsultaSQL(u"DELETE FROM @admin_MA_X WHERE Codigo = '8'"_qs, &rows));
         QCOMPARE(rows, 1);
@@ -211,7 +212,8 @@ private slots:
         QVERIFY(backendPid() != before);
         m_op.clear();
         terminate(backendPid());
-        QVERIFY(m_db->EjecutaConsultaSQL(u"UPDATE MA_SOLICITUD SET AUTORIZADO = AUTORIZADO + 1 WHERE ID = 1"_qs));
+        QVERIFY(
+            m_db->EjecutaConsultaSQL(u"UPDATE MA_SOLICITUD SET AUTORIZADO = AUTORIZADO + 1 WHERE ID = 1"_qs));
         QCOMPARE(autorizado(1), 1);
         QCOMPARE(m_op.shown().size(), 0);
     }
@@ -247,7 +249,8 @@ private slots:
         bool started = false;
         m_op.onMessage = [&] { started = started || serverCommand("CLAVESAUTORIZA_PG_START"); };
         m_op.queue(MsgBox::Yes);
-        QVERIFY(m_db->EjecutaConsultaSQL(u"UPDATE MA_SOLICITUD SET AUTORIZADO = AUTORIZADO + 1 WHERE ID = 3"_qs));
+        QVERIFY(
+            m_db->EjecutaConsultaSQL(u"UPDATE MA_SOLICITUD SET AUTORIZADO = AUTORIZADO + 1 WHERE ID = 3"_qs));
         if (!started)
             serverCommand("CLAVESAUTORIZA_PG_START");
         QVERIFY(started);

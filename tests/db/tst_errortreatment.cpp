@@ -21,10 +21,13 @@ private slots:
     {
         FakeDbFixture f;
         f.op.queue(MsgBox::Ignore);
-        QCOMPARE(f.db.TratamientoErrores(missingTable(), std::nullopt, QStringLiteral("AbrirRecordset")), qint16(5));
-        QCOMPARE(f.op.last().text, QStringLiteral("Ha ocurrido el Siguiente Error (-2147217865) Invalid object name 'X'."));
+        QCOMPARE(f.db.TratamientoErrores(missingTable(), std::nullopt, QStringLiteral("AbrirRecordset")),
+                 qint16(5));
+        QCOMPARE(f.op.last().text,
+                 QStringLiteral("Ha ocurrido el Siguiente Error (-2147217865) Invalid object name 'X'."));
         QCOMPARE(f.op.last().title,
-                 QStringLiteral("Microsoft OLE DB Provider for SQL Server - AbrirRecordset Aviso al operador!!! - 5 "));
+                 QStringLiteral(
+                     "Microsoft OLE DB Provider for SQL Server - AbrirRecordset Aviso al operador!!! - 5 "));
         QCOMPARE(f.op.last().buttons, 18);
 
         QFile log(f.folder.filePath(QStringLiteral("KVERR.LOG")));
@@ -33,9 +36,10 @@ private slots:
         QVERIFY(bytes.endsWith("\r\n"));
         QVERIFY(bytes.contains("Respondi\xf3 : Ignorar")); // Windows-1252
         const QString line = TextFile::decode(bytes).trimmed();
-        static const QRegularExpression format(QStringLiteral(
-            "^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - AbrirRecordset Mensaje Ha ocurrido el Siguiente Error "
-            "\\(-2147217865\\) Invalid object name 'X'\\. Respondió : Ignorar$"));
+        static const QRegularExpression format(
+            QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - AbrirRecordset Mensaje Ha "
+                           "ocurrido el Siguiente Error "
+                           "\\(-2147217865\\) Invalid object name 'X'\\. Respondió : Ignorar$"));
         QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
     }
 
@@ -45,7 +49,8 @@ private slots:
         f.op.queue(MsgBox::Ok);
         QCOMPARE(f.db.TratamientoErrores(missingTable(), MsgBox::OkOnly), qint16(MsgBox::Ok));
         QCOMPARE(f.op.last().buttons, 0);
-        QCOMPARE(f.op.last().title, QStringLiteral("Microsoft OLE DB Provider for SQL Server Aviso al operador!!! - 5 "));
+        QCOMPARE(f.op.last().title,
+                 QStringLiteral("Microsoft OLE DB Provider for SQL Server Aviso al operador!!! - 5 "));
         const auto lines = TextFile::readLines(f.folder.filePath(QStringLiteral("KVERR.LOG")));
         QVERIFY(lines && lines->size() == 1);
         QVERIFY(lines->first().contains(QStringLiteral(" Rutina:  Mensaje ")));
@@ -71,7 +76,9 @@ private slots:
     void numberZeroShowsNothingAndCreatesNoFile()
     {
         FakeDbFixture f;
-        QCOMPARE(f.db.TratamientoErrores(Failure(0, QStringLiteral("nada")), std::nullopt, QStringLiteral("X")), qint16(0));
+        QCOMPARE(
+            f.db.TratamientoErrores(Failure(0, QStringLiteral("nada")), std::nullopt, QStringLiteral("X")),
+            qint16(0));
         QCOMPARE(f.op.shown().size(), 0);
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("KVERR.LOG"))));
     }

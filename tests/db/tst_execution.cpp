@@ -13,11 +13,12 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("marker removed, any case") << "DELETE FROM @ADMIN_X WHERE A=1" << "DELETE FROM X WHERE A=1";
+        QTest::newRow("marker removed, any case") << "DELETE FROM @ADMIN_X WHERE A=1"
+                                                  << "DELETE FROM X WHERE A=1";
         QTest::newRow("no synonyms for plain statements") << "UPDATE MA_CUENTAS SET A = 1"
                                                           << "UPDATE MA_CUENTAS SET A = 1";
-        QTest::newRow("create and drop with marker")
-            << "CREATE TABLE T (A INT) DROP TABLE @admin_MA_CUENTAS " << "CREATE TABLE T (A INT) DROP TABLE MA_CUENTAS ";
+        QTest::newRow("create and drop with marker") << "CREATE TABLE T (A INT) DROP TABLE @admin_MA_CUENTAS "
+                                                     << "CREATE TABLE T (A INT) DROP TABLE MA_CUENTAS ";
         QTest::newRow("create and drop without marker: synonyms")
             << "CREATE VIEW V AS SELECT * FROM MA_CUENTAS DROP VIEW W"
             << "CREATE VIEW V AS SELECT * FROM SS_MA_CUENTAS DROP VIEW W";
@@ -32,10 +33,13 @@ private slots:
             << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Ver con @Admin_Juan' WHERE ID = 7"
             << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Ver con @Admin_Juan' WHERE ID = 7";
         QTest::newRow("marker of a name removed, the one in a text kept")
-            << "DELETE FROM @Admin_X WHERE NOTA = '@admin_y'" << "DELETE FROM X WHERE NOTA = '@admin_y'";
+            << "DELETE FROM @Admin_X WHERE NOTA = '@admin_y'"
+            << "DELETE FROM X WHERE NOTA = '@admin_y'";
         QTest::newRow("create and drop typed into a reply: no synonyms")
-            << "UPDATE MA_CUENTAS SET NOTA = 'create y drop' WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS WHERE 1=1)"
-            << "UPDATE MA_CUENTAS SET NOTA = 'create y drop' WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS WHERE 1=1)";
+            << "UPDATE MA_CUENTAS SET NOTA = 'create y drop' WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS "
+               "WHERE 1=1)"
+            << "UPDATE MA_CUENTAS SET NOTA = 'create y drop' WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS "
+               "WHERE 1=1)";
     }
     void markerHandling()
     {
@@ -69,9 +73,12 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("shown");
         QTest::newRow("unexpected failure is shown") << 3021 << 0 << "UPDATE T SET A = 1" << true;
-        QTest::newRow("command error is not") << int(Ado::DB_E_ERRORSINCOMMAND) << 102 << "UPDATE T SET A = 1" << false;
-        QTest::newRow("duplicate key is not") << int(Ado::DB_E_INTEGRITYVIOLATION) << 2627 << "UPDATE T SET A = 1" << false;
-        QTest::newRow("transaction text is not") << 3021 << 0 << "BEGIN TRANSACTION UPDATE T SET A = 1" << false;
+        QTest::newRow("command error is not")
+            << int(Ado::DB_E_ERRORSINCOMMAND) << 102 << "UPDATE T SET A = 1" << false;
+        QTest::newRow("duplicate key is not")
+            << int(Ado::DB_E_INTEGRITYVIOLATION) << 2627 << "UPDATE T SET A = 1" << false;
+        QTest::newRow("transaction text is not")
+            << 3021 << 0 << "BEGIN TRANSACTION UPDATE T SET A = 1" << false;
         QTest::newRow("truncation is not") << 3021 << 8152 << "UPDATE T SET A = 1" << false;
     }
     void variantWithoutReconnection()
@@ -101,8 +108,11 @@ private slots:
     {
         FakeDbFixture f;
         f.fake->failureFor = [](const QString &) -> std::optional<ProviderError> {
-            return ProviderError{int(Ado::DB_E_DATAOVERFLOW), 8152, QStringLiteral("22001"),
-                                 QStringLiteral("Los datos de cadena o binarios se truncarían."), {}};
+            return ProviderError{int(Ado::DB_E_DATAOVERFLOW),
+                                 8152,
+                                 QStringLiteral("22001"),
+                                 QStringLiteral("Los datos de cadena o binarios se truncarían."),
+                                 {}};
         };
         qint64 rows = -1;
         QVERIFY(!f.db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET A = 'largo'"), &rows));

@@ -8,13 +8,19 @@ class TestRecovery : public QObject
     Q_OBJECT
 
 private:
-    static int count(const FakeDbFixture &f, const QString &prefix) { return int(f.fake->events(prefix).size()); }
+    static int count(const FakeDbFixture &f, const QString &prefix)
+    {
+        return int(f.fake->events(prefix).size());
+    }
     static void checkLostConnectionQuestion(const ScriptedOperator::Shown &s)
     {
         QCOMPARE(s.title, QStringLiteral("AVISO AL OPERADOR"));
         QCOMPARE(s.buttons, MsgBox::YesNo | MsgBox::Critical);
-        QCOMPARE(s.text, QStringLiteral("\r\n\r\n\r\nSe perdio la conexion con la base de datos DB\r\n Servidor SRV\r\n\r\n"
-                                        "Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion\r\n\r\n\r\n"));
+        QCOMPARE(
+            s.text,
+            QStringLiteral(
+                "\r\n\r\n\r\nSe perdio la conexion con la base de datos DB\r\n Servidor SRV\r\n\r\n"
+                "Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion\r\n\r\n\r\n"));
     }
 
 private slots:
@@ -64,7 +70,8 @@ private slots:
     void transInATextOrNameIsRepeated_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("reply") << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Transferencia autorizada' WHERE ID = 3";
+        QTest::newRow("reply")
+            << "UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Transferencia autorizada' WHERE ID = 3";
         QTest::newRow("reply naming a transaction") << "UPDATE T SET M = 'commit transaction' WHERE ID = 3";
         QTest::newRow("table name") << "UPDATE MA_TRANSPORTES SET A = 1";
     }
@@ -144,7 +151,8 @@ private slots:
         f.fake->dropNextExecutes = 1;
         f.fake->failNextOpens = 100;
         f.op.queueAnswers({MsgBox::Yes, MsgBox::Yes, MsgBox::No});
-        QVERIFY_THROWS_EXCEPTION(ApplicationTerminated, f.db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET A = 1")));
+        QVERIFY_THROWS_EXCEPTION(ApplicationTerminated,
+                                 f.db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET A = 1")));
         QCOMPARE(f.op.shown().size(), 3);
         QCOMPARE(count(f, QStringLiteral("OPEN")), 6);
         QCOMPARE(f.fake->executed.size(), 0);
@@ -177,7 +185,8 @@ private slots:
         f.fake->dropNextExecutes = 1;
         f.fake->failNextOpens = 100;
         f.op.queue(MsgBox::No);
-        QVERIFY_THROWS_EXCEPTION(ApplicationTerminated, f.db.ExisteEnTablaST(QStringLiteral("MA_X"), QStringLiteral("1")));
+        QVERIFY_THROWS_EXCEPTION(ApplicationTerminated,
+                                 f.db.ExisteEnTablaST(QStringLiteral("MA_X"), QStringLiteral("1")));
         QCOMPARE(f.op.shown().size(), 1);
     }
 

@@ -22,8 +22,8 @@ private slots:
         QTest::newRow("begin trans and rollback trans")
             << "BEGIN TRANS DELETE FROM T ROLLBACK TRANS"
             << QStringList{"BEGIN", "EXEC DELETE FROM T", "ROLLBACK"};
-        QTest::newRow("begin tran is not a command") << "BEGIN TRAN INSERT INTO T VALUES (1)"
-                                                     << QStringList{"EXEC INSERT INTO T VALUES (1)"};
+        QTest::newRow("begin tran is not a command")
+            << "BEGIN TRAN INSERT INTO T VALUES (1)" << QStringList{"EXEC INSERT INTO T VALUES (1)"};
         QTest::newRow("if not exists is dropped")
             << "IF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (1)"
             << QStringList{"EXEC INSERT INTO T VALUES (1)"};
@@ -53,7 +53,9 @@ private slots:
     void rowsAreAddedUp()
     {
         FakeDbFixture f(true);
-        f.fake->rowsAffected = [](const QString &sql) -> qint64 { return sql.startsWith(QLatin1String("INSERT")) ? 3 : 4; };
+        f.fake->rowsAffected = [](const QString &sql) -> qint64 {
+            return sql.startsWith(QLatin1String("INSERT")) ? 3 : 4;
+        };
         qint64 rows = 10;
         f.db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO T VALUES (1) IF NOT EXISTS (X) "
                                                "UPDATE T SET A = 1 COMMIT TRANSACTION"),
@@ -66,13 +68,16 @@ private slots:
         FakeDbFixture f(true);
         f.fake->failureFor = [](const QString &sql) -> std::optional<ProviderError> {
             if (sql.startsWith(QLatin1String("UPDATE")))
-                return ProviderError{Ado::DB_E_ERRORSINCOMMAND, 904, QStringLiteral("42000"), QStringLiteral("ORA-00904"), {}};
+                return ProviderError{
+                    Ado::DB_E_ERRORSINCOMMAND, 904, QStringLiteral("42000"), QStringLiteral("ORA-00904"), {}};
             return std::nullopt;
         };
-        QString script = QStringLiteral("BEGIN TRANSACTION INSERT INTO T VALUES (1) UPDATE T SET X = 1 DELETE FROM T "
-                                        "COMMIT TRANSACTION");
+        QString script =
+            QStringLiteral("BEGIN TRANSACTION INSERT INTO T VALUES (1) UPDATE T SET X = 1 DELETE FROM T "
+                           "COMMIT TRANSACTION");
         QVERIFY(!f.db.EjecutaConsultaSQL(script));
-        QCOMPARE(f.fake->log, QStringList({"BEGIN", "EXEC INSERT INTO T VALUES (1)", "EXEC UPDATE T SET X = 1", "ROLLBACK"}));
+        QCOMPARE(f.fake->log, QStringList({"BEGIN", "EXEC INSERT INTO T VALUES (1)",
+                                           "EXEC UPDATE T SET X = 1", "ROLLBACK"}));
         QCOMPARE(f.op.shown().size(), 0);
     }
 };

@@ -15,12 +15,16 @@ private:
     ScriptedOperator m_op;
     std::unique_ptr<DB_Dll> m_db;
 
-    static void run(sqlite3 *db, const char *sql) { QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+    static void run(sqlite3 *db, const char *sql)
+    {
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
 
     void createFixture()
     {
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir.filePath(QStringLiteral("demo.db"))).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir.filePath(QStringLiteral("demo.db"))).constData(), &db),
+                 SQLITE_OK);
         run(db, "CREATE TABLE TA_USUARIOS (nombre TEXT, Administrador TEXT)");
         run(db, "INSERT INTO TA_USUARIOS VALUES ('jefe', '1'), ('cajero', '0'), ('nuevo', NULL)");
         run(db, "CREATE TABLE MA_X (Codigo TEXT PRIMARY KEY, Nombre TEXT)");
@@ -75,7 +79,8 @@ private slots:
         QVERIFY(!m_db->ExisteTablaDB(QStringLiteral("NO_EXISTE")));
         QVERIFY(m_db->ExisteCampoDB(QStringLiteral("MA_X"), QStringLiteral(" nombre ")));
         QVERIFY(!m_db->ExisteCampoDB(QStringLiteral("MA_X"), QStringLiteral("Otro")));
-        QVERIFY(m_db->VerCampoDB(QStringLiteral("NO_EXISTE"), QStringLiteral("A"), true, QStringLiteral("int"), true));
+        QVERIFY(m_db->VerCampoDB(QStringLiteral("NO_EXISTE"), QStringLiteral("A"), true,
+                                 QStringLiteral("int"), true));
         QVERIFY(!m_db->ExisteTablaDB(QStringLiteral("NO_EXISTE")));
     }
 
@@ -100,10 +105,13 @@ private slots:
     void datosTabla()
     {
         open(QStringLiteral("jefe"));
-        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral(" 1 "), QStringLiteral("Nombre")).toString(),
+        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral(" 1 "), QStringLiteral("Nombre"))
+                     .toString(),
                  QStringLiteral("Uno"));
-        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral("3"), QStringLiteral("Nombre")), QVariant(QString()));
-        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral("9"), QStringLiteral("Nombre")), QVariant(QString()));
+        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral("3"), QStringLiteral("Nombre")),
+                 QVariant(QString()));
+        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral("9"), QStringLiteral("Nombre")),
+                 QVariant(QString()));
         QVERIFY(m_db->ExisteEnTabla(QStringLiteral("MA_X"), QStringLiteral("2")));
         QVERIFY(!m_db->ExisteEnTabla(QStringLiteral("MA_X"), QStringLiteral("2' OR '1'='1")));
     }
@@ -129,16 +137,20 @@ private slots:
     void addFieldWithDefault()
     {
         open(QStringLiteral("jefe"));
-        m_db->AddField(QStringLiteral("MA_X"), QStringLiteral("NUEVO"), QStringLiteral("varchar(20)"), false, QStringLiteral("''"));
+        m_db->AddField(QStringLiteral("MA_X"), QStringLiteral("NUEVO"), QStringLiteral("varchar(20)"), false,
+                       QStringLiteral("''"));
         QVERIFY(m_db->ExisteCampoDB(QStringLiteral("MA_X"), QStringLiteral("NUEVO")));
-        QVERIFY(m_db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_X (Codigo, Nombre) VALUES ('5', 'Cinco')")));
-        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral("5"), QStringLiteral("NUEVO")), QVariant(QString()));
+        QVERIFY(m_db->EjecutaConsultaSQL(
+            QStringLiteral("INSERT INTO MA_X (Codigo, Nombre) VALUES ('5', 'Cinco')")));
+        QCOMPARE(m_db->DatosTabla(QStringLiteral("MA_X"), QStringLiteral("5"), QStringLiteral("NUEVO")),
+                 QVariant(QString()));
         Recordset rs;
         m_db->AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM MA_X WHERE NUEVO = ''"), rs);
         QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 4); // 1, 2, 3 and 5
         m_db->CierraRecordset(rs);
         // Asked again, the column exists and nothing is added.
-        QVERIFY(m_db->VerCampoDB(QStringLiteral("MA_X"), QStringLiteral("NUEVO"), true, QStringLiteral("int"), true));
+        QVERIFY(m_db->VerCampoDB(QStringLiteral("MA_X"), QStringLiteral("NUEVO"), true, QStringLiteral("int"),
+                                 true));
         QCOMPARE(m_op.shown().size(), 0);
     }
 
@@ -165,7 +177,8 @@ private slots:
         QCOMPARE(m_op.shown().size(), 1);
         const QString text = m_op.last().text;
         QVERIFY2(text.contains(path + QStringLiteral(" no es una base de datos")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("VEXALIN")) && !text.contains(QStringLiteral("inicio de sesion para")),
+        QVERIFY2(!text.contains(QStringLiteral("VEXALIN")) &&
+                     !text.contains(QStringLiteral("inicio de sesion para")),
                  qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("\r\n - Desea Intentarlo Nuevamente??? ")));
     }

@@ -14,15 +14,23 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << "'" << "'abc'";
-        QTest::newRow("quotes are doubled") << QVariant(QStringLiteral("O'Brien")) << "'" << "'O''Brien'";
+        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << "'"
+                              << "'abc'";
+        QTest::newRow("quotes are doubled") << QVariant(QStringLiteral("O'Brien")) << "'"
+                                            << "'O''Brien'";
         QTest::newRow("typed text cannot close the literal")
-            << QVariant(QStringLiteral("x'; DELETE FROM T; --")) << "'" << "'x''; DELETE FROM T; --'";
-        QTest::newRow("null text") << QVariant() << "'" << "NULL";
-        QTest::newRow("null number") << QVariant() << "@" << "0";
-        QTest::newRow("decimal comma") << QVariant(QStringLiteral("1234,5")) << "@" << "1234.5";
-        QTest::newRow("number from text with junk") << QVariant(QStringLiteral("12abc")) << "@" << "12";
-        QTest::newRow("other type: no quotes") << QVariant(QStringLiteral("5")) << "" << "5";
+            << QVariant(QStringLiteral("x'; DELETE FROM T; --")) << "'"
+            << "'x''; DELETE FROM T; --'";
+        QTest::newRow("null text") << QVariant() << "'"
+                                   << "NULL";
+        QTest::newRow("null number") << QVariant() << "@"
+                                     << "0";
+        QTest::newRow("decimal comma") << QVariant(QStringLiteral("1234,5")) << "@"
+                                       << "1234.5";
+        QTest::newRow("number from text with junk") << QVariant(QStringLiteral("12abc")) << "@"
+                                                    << "12";
+        QTest::newRow("other type: no quotes") << QVariant(QStringLiteral("5")) << ""
+                                               << "5";
     }
     void sqlValue()
     {
@@ -32,7 +40,10 @@ private slots:
         QCOMPARE(DB_Dll::SQLValue(value, tipo).toString(), expected);
     }
 
-    void sqlValueDefaultsToText() { QCOMPARE(DB_Dll::SQLValue(QStringLiteral("O'Brien")).toString(), QStringLiteral("'O''Brien'")); }
+    void sqlValueDefaultsToText()
+    {
+        QCOMPARE(DB_Dll::SQLValue(QStringLiteral("O'Brien")).toString(), QStringLiteral("'O''Brien'"));
+    }
 
     void agregarCampoKeepsTheValueWhole()
     {
@@ -79,18 +90,42 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("StripConnect no arrow") << "connect" << "TABLA" << "TABLA";
-        QTest::newRow("StripConnect arrow") << "connect" << "TABLA ->ORIGEN" << "TABLA";
-        QTest::newRow("StripBrackets") << "strip" << "[Mi Tabla]" << "Mi Tabla";
-        QTest::newRow("StripBrackets plain") << "strip" << "MiTabla" << "MiTabla";
-        QTest::newRow("AddBrackets") << "add" << "Mi Tabla" << "[Mi Tabla]";
-        QTest::newRow("AddBrackets bracketed") << "add" << "[Mi Tabla]" << "[Mi Tabla]";
-        QTest::newRow("AddBrackets one word") << "add" << "MiTabla" << "MiTabla";
-        QTest::newRow("StripFileName") << "file" << "C:\\A\\B.MDB" << "C:\\A";
-        QTest::newRow("StripFileName bare") << "file" << "B.MDB" << "";
-        QTest::newRow("stSTF owner part") << "stf0" << "dbo.T" << "dbo";
-        QTest::newRow("stSTF name part") << "stf1" << "dbo.T" << "T";
-        QTest::newRow("stSTF three parts") << "stf0" << "db.dbo.T" << "dbo.T";
+        QTest::newRow("StripConnect no arrow") << "connect"
+                                               << "TABLA"
+                                               << "TABLA";
+        QTest::newRow("StripConnect arrow") << "connect"
+                                            << "TABLA ->ORIGEN"
+                                            << "TABLA";
+        QTest::newRow("StripBrackets") << "strip"
+                                       << "[Mi Tabla]"
+                                       << "Mi Tabla";
+        QTest::newRow("StripBrackets plain") << "strip"
+                                             << "MiTabla"
+                                             << "MiTabla";
+        QTest::newRow("AddBrackets") << "add"
+                                     << "Mi Tabla"
+                                     << "[Mi Tabla]";
+        QTest::newRow("AddBrackets bracketed") << "add"
+                                               << "[Mi Tabla]"
+                                               << "[Mi Tabla]";
+        QTest::newRow("AddBrackets one word") << "add"
+                                              << "MiTabla"
+                                              << "MiTabla";
+        QTest::newRow("StripFileName") << "file"
+                                       << "C:\\A\\B.MDB"
+                                       << "C:\\A";
+        QTest::newRow("StripFileName bare") << "file"
+                                            << "B.MDB"
+                                            << "";
+        QTest::newRow("stSTF owner part") << "stf0"
+                                          << "dbo.T"
+                                          << "dbo";
+        QTest::newRow("stSTF name part") << "stf1"
+                                         << "dbo.T"
+                                         << "T";
+        QTest::newRow("stSTF three parts") << "stf0"
+                                           << "db.dbo.T"
+                                           << "dbo.T";
     }
     void names()
     {

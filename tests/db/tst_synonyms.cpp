@@ -27,7 +27,8 @@ private slots:
         QTest::newRow("name at the end keeps the base") << false << false << "SELECT * FROM MA_CUENTAS"
                                                         << "SELECT * FROM MA_CUENTAS";
         QTest::newRow("c2 to c6 of the accounts")
-            << false << false << "SELECT X.A FROM (MA_CUENTAS X) WHERE MA_CUENTAS.A=(MA_CUENTAS.B),MA_CUENTAS.C {MA_CUENTAS.D"
+            << false << false
+            << "SELECT X.A FROM (MA_CUENTAS X) WHERE MA_CUENTAS.A=(MA_CUENTAS.B),MA_CUENTAS.C {MA_CUENTAS.D"
             << "SELECT X.A FROM (SS_MA_CUENTAS X) WHERE SS_MA_CUENTAS.A=(SS_MA_CUENTAS.B),SS_MA_CUENTAS.C "
                "{SS_MA_CUENTAS.D";
         QTest::newRow("c6 is for the accounts only") << false << false << "SELECT {V_TA_CAJAS.A FROM T"
@@ -45,9 +46,9 @@ private slots:
         QTest::newRow("deposits families cash desks")
             << false << false << "SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F,(V_TA_CAJAS C)"
             << "SELECT * FROM SS_V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F,(SS_V_TA_CAJAS C)";
-        QTest::newRow("the two journals") << false << false
-                                          << "SELECT * FROM AC_CUENTASDIARIO_CCOSTO X, AC_CUENTASDIARIO Y"
-                                          << "SELECT * FROM SS_AC_CUENTAS_DIARIO_CCOSTO X, SS_AC_CUENTASDIARIO Y";
+        QTest::newRow("the two journals")
+            << false << false << "SELECT * FROM AC_CUENTASDIARIO_CCOSTO X, AC_CUENTASDIARIO Y"
+            << "SELECT * FROM SS_AC_CUENTAS_DIARIO_CCOSTO X, SS_AC_CUENTASDIARIO Y";
         QTest::newRow("names inside texts, brackets and comments stay")
             << false << false
             << "SELECT 'de MA_CUENTAS ' AS A, [MA_CUENTAS] B /* MA_CUENTAS */ FROM MA_CUENTAS WHERE X=1"

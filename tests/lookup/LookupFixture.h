@@ -11,7 +11,8 @@
 #include <sqlite3.h>
 
 // A small demo database in a temporary program folder, opened through the database object.
-struct LookupFixture {
+struct LookupFixture
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::unique_ptr<DB_Dll> db;
@@ -21,7 +22,10 @@ struct LookupFixture {
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
-    static bool exec(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    static bool exec(sqlite3 *db, const char *sql)
+    {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 
     bool create(int manyRows = 0)
     {
@@ -30,23 +34,31 @@ struct LookupFixture {
         qputenv("CLAVESAUTORIZA_DATA", QFile::encodeName(dir.path()));
         qputenv("CLAVESAUTORIZA_HOME", QFile::encodeName(dir.path()));
         sqlite3 *s = nullptr;
-        if (sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("demo.db"))).constData(), &s) != SQLITE_OK)
+        if (sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("demo.db"))).constData(), &s) !=
+            SQLITE_OK)
             return false;
-        bool ok = exec(s, "CREATE TABLE MA_CUENTAS (Codigo VARCHAR(10), Descripcion VARCHAR(100), Saldo NUMERIC(18,4))") &&
-                  exec(s, "INSERT INTO MA_CUENTAS VALUES ('110', 'Caja', 10), ('111', 'caja chica', 2), ('120', 'Bancos', 0),"
-                          " ('210', 'Proveedores', NULL), ('300', 'Capital', 1), ('410', 'Ventas', 5)") &&
-                  exec(s, "CREATE TABLE TA_USUARIOS (NOMBRE VARCHAR(30), Administrador VARCHAR(2))") &&
-                  exec(s, "INSERT INTO TA_USUARIOS VALUES ('jefe', '1'), ('cajero', '0'), ('supervisor', '1')") &&
-                  exec(s, "CREATE TABLE VT_MA_ARTICULOS (IDARTICULO VARCHAR(15), DESCRIPCION VARCHAR(60),"
-                          " PUNTOPEDIDO NUMERIC(18,4), Stock NUMERIC(18,4), SUSPENDIDO INT)") &&
-                  exec(s, "INSERT INTO VT_MA_ARTICULOS VALUES ('A1', 'Tornillo', 0, 5, 0), ('A2', 'Tuerca', 10, 11, 0),"
-                          " ('A3', 'Arandela', 10, 3, 0), ('A4', 'Clavo O''Brien', 10, 10, 0)") &&
-                  exec(s, "CREATE TABLE MA_FECHAS (Alta datetime, Cierre datetime)") &&
-                  exec(s, "INSERT INTO MA_FECHAS VALUES ('2024-01-02 00:00:00', '2024-01-02 08:30:00')") &&
-                  exec(s, "CREATE TABLE V_MV_FALTANTES (FechaHora TEXT, IdArticulo VARCHAR(25), Descripcion VARCHAR(60),"
-                          " Usuario VARCHAR(30))");
+        bool ok =
+            exec(s, "CREATE TABLE MA_CUENTAS (Codigo VARCHAR(10), Descripcion VARCHAR(100), Saldo "
+                    "NUMERIC(18,4))") &&
+            exec(s, "INSERT INTO MA_CUENTAS VALUES ('110', 'Caja', 10), ('111', 'caja chica', 2), ('120', "
+                    "'Bancos', 0),"
+                    " ('210', 'Proveedores', NULL), ('300', 'Capital', 1), ('410', 'Ventas', 5)") &&
+            exec(s, "CREATE TABLE TA_USUARIOS (NOMBRE VARCHAR(30), Administrador VARCHAR(2))") &&
+            exec(s, "INSERT INTO TA_USUARIOS VALUES ('jefe', '1'), ('cajero', '0'), ('supervisor', '1')") &&
+            exec(s, "CREATE TABLE VT_MA_ARTICULOS (IDARTICULO VARCHAR(15), DESCRIPCION VARCHAR(60),"
+                    " PUNTOPEDIDO NUMERIC(18,4), Stock NUMERIC(18,4), SUSPENDIDO INT)") &&
+            exec(
+                s,
+                "INSERT INTO VT_MA_ARTICULOS VALUES ('A1', 'Tornillo', 0, 5, 0), ('A2', 'Tuerca', 10, 11, 0),"
+                " ('A3', 'Arandela', 10, 3, 0), ('A4', 'Clavo O''Brien', 10, 10, 0)") &&
+            exec(s, "CREATE TABLE MA_FECHAS (Alta datetime, Cierre datetime)") &&
+            exec(s, "INSERT INTO MA_FECHAS VALUES ('2024-01-02 00:00:00', '2024-01-02 08:30:00')") &&
+            exec(s, "CREATE TABLE V_MV_FALTANTES (FechaHora TEXT, IdArticulo VARCHAR(25), Descripcion "
+                    "VARCHAR(60),"
+                    " Usuario VARCHAR(30))");
         if (ok && manyRows > 0) {
-            ok = exec(s, "CREATE TABLE MA_MUCHAS (Codigo VARCHAR(10), Descripcion VARCHAR(60), Importe NUMERIC(18,4))") &&
+            ok = exec(s, "CREATE TABLE MA_MUCHAS (Codigo VARCHAR(10), Descripcion VARCHAR(60), Importe "
+                         "NUMERIC(18,4))") &&
                  exec(s, "BEGIN");
             sqlite3_stmt *st = nullptr;
             sqlite3_prepare_v2(s, "INSERT INTO MA_MUCHAS VALUES (?, ?, ?)", -1, &st, nullptr);
@@ -84,7 +96,9 @@ struct LookupFixture {
             errors.append(rutina);
             return int(MsgBox::Cancel);
         };
-        s.menuExes = [this](const QString &programa, QString &parametro) { launched.append(programa + QLatin1Char('|') + parametro); };
+        s.menuExes = [this](const QString &programa, QString &parametro) {
+            launched.append(programa + QLatin1Char('|') + parametro);
+        };
         s.programFolder = folder();
         return s;
     }

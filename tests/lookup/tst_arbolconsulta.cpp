@@ -14,7 +14,8 @@ class TestArbolConsulta : public QObject
     {
         QStringList out;
         for (int n = 1; n < a.cantidad(); ++n)
-            out.append(a.codigo(n) + QLatin1Char('>') + (a.padre(n) == 0 ? QStringLiteral("A") : a.codigo(a.padre(n))));
+            out.append(a.codigo(n) + QLatin1Char('>') +
+                       (a.padre(n) == 0 ? QStringLiteral("A") : a.codigo(a.padre(n))));
         return out;
     }
 
@@ -33,7 +34,8 @@ private slots:
         QAbstractItemModelTester tester(&a, QAbstractItemModelTester::FailureReportingMode::QtTest);
         a.comenzar();
         QCOMPARE(a.agregarPorPrefijo(QStringLiteral(" 7 "), QVariant()), ArbolConsulta::Alta::Agregado);
-        QCOMPARE(a.agregarPorPrefijo(QStringLiteral("8"), QStringLiteral("Ocho")), ArbolConsulta::Alta::Agregado);
+        QCOMPARE(a.agregarPorPrefijo(QStringLiteral("8"), QStringLiteral("Ocho")),
+                 ArbolConsulta::Alta::Agregado);
         a.terminar();
         QCOMPARE(a.clave(0), QStringLiteral("A"));
         QCOMPARE(a.texto(0), QStringLiteral("Consulta..."));
@@ -52,9 +54,10 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("nested") << QStringList{"01:", "0101:01", "0102:01", "02:", "0201:02"}
                                 << QStringList{"01>A", "0101>01", "0102>01", "02>A", "0201>02"};
-        QTest::newRow("nearest shorter code") << QStringList{"01:", "0201:01"} << QStringList{"01>A", "0201>01"};
-        QTest::newRow("missing parent left out") << QStringList{"01:", "0301:03", "0302:01"}
-                                                 << QStringList{"01>A", "0302>01"};
+        QTest::newRow("nearest shorter code")
+            << QStringList{"01:", "0201:01"} << QStringList{"01>A", "0201>01"};
+        QTest::newRow("missing parent left out")
+            << QStringList{"01:", "0301:03", "0302:01"} << QStringList{"01>A", "0302>01"};
     }
 
     void familiesByRelative()
@@ -83,8 +86,8 @@ private slots:
         QTest::newRow("ignoring case") << QStringList{"AB", "ab1"} << QStringList{"AB>A", "ab1>AB"};
         // Among keys of equal length the first added wins; a longer code not yet seen does not nest.
         QTest::newRow("longer first") << QStringList{"111", "1", "11"} << QStringList{"111>A", "1>A", "11>1"};
-        QTest::newRow("repeated code keeps the first") << QStringList{"1", "11", "11", "12"}
-                                                       << QStringList{"1>A", "11>1", "12>1"};
+        QTest::newRow("repeated code keeps the first")
+            << QStringList{"1", "11", "11", "12"} << QStringList{"1>A", "11>1", "12>1"};
     }
 
     void prefixRule()
@@ -103,10 +106,12 @@ private slots:
         QAbstractItemModelTester tester(&a, QAbstractItemModelTester::FailureReportingMode::QtTest);
         prefixTree(a, {QStringLiteral("1")});
         QSignalSpy inserted(&a, &QAbstractItemModel::rowsInserted);
-        QCOMPARE(a.agregarPorPrefijo(QStringLiteral("11"), QStringLiteral("once")), ArbolConsulta::Alta::Agregado);
+        QCOMPARE(a.agregarPorPrefijo(QStringLiteral("11"), QStringLiteral("once")),
+                 ArbolConsulta::Alta::Agregado);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(a.rowCount(a.indiceDe(1)), 1);
-        QCOMPARE(a.agregarPorPrefijo(QStringLiteral("11"), QStringLiteral("otra")), ArbolConsulta::Alta::Repetido);
+        QCOMPARE(a.agregarPorPrefijo(QStringLiteral("11"), QStringLiteral("otra")),
+                 ArbolConsulta::Alta::Repetido);
         QCOMPARE(a.texto(2), QStringLiteral("11 - once"));
     }
 

@@ -17,10 +17,11 @@ class TestBadInput : public QObject
         f.write(bytes);
     }
 
-    static QByteArray record(const char *titulo, const char *tabla, const char *campos, const char *filtro = "")
+    static QByteArray record(const char *titulo, const char *tabla, const char *campos,
+                             const char *filtro = "")
     {
-        return MascaraConsulta{QString::fromLatin1(titulo), QString::fromLatin1(tabla), QString::fromLatin1(campos),
-                               QString::fromLatin1(filtro)}
+        return MascaraConsulta{QString::fromLatin1(titulo), QString::fromLatin1(tabla),
+                               QString::fromLatin1(campos), QString::fromLatin1(filtro)}
             .toRecord();
     }
 
@@ -34,12 +35,18 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("columnas");
         QTest::addColumn<QString>("filtro");
-        QTest::newRow("cut in the filter") << 704 << "MA_CUENTAS" << true << "DESCRIPCION,CODIGO" << "Bloq";
-        QTest::newRow("cut in the columns") << 209 << "MA_CUENTAS" << true << "DESCRIPC" << "";
-        QTest::newRow("cut after the table") << 200 << "MA_CUENTAS" << true << "*" << "";
-        QTest::newRow("cut in the table name") << 105 << "MA_CUENTAS" << false << "" << "";
-        QTest::newRow("a table named by its cut name") << 105 << "MA_CU" << true << "*" << "";
-        QTest::newRow("one byte left") << 1 << "MA_CUENTAS" << false << "" << "";
+        QTest::newRow("cut in the filter") << 704 << "MA_CUENTAS" << true << "DESCRIPCION,CODIGO"
+                                           << "Bloq";
+        QTest::newRow("cut in the columns") << 209 << "MA_CUENTAS" << true << "DESCRIPC"
+                                            << "";
+        QTest::newRow("cut after the table") << 200 << "MA_CUENTAS" << true << "*"
+                                             << "";
+        QTest::newRow("cut in the table name") << 105 << "MA_CUENTAS" << false << ""
+                                               << "";
+        QTest::newRow("a table named by its cut name") << 105 << "MA_CU" << true << "*"
+                                                       << "";
+        QTest::newRow("one byte left") << 1 << "MA_CUENTAS" << false << ""
+                                       << "";
     }
     void truncatedDefinitionsRecord()
     {
@@ -50,8 +57,9 @@ private slots:
         QFETCH(QString, filtro);
         QTemporaryDir dir;
         const QString path = dir.filePath(QLatin1String(LookupDefinitions::FileName));
-        writeFile(path, record("ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|") +
-                            record("CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|", "Bloqueada = 0").left(keep));
+        writeFile(path,
+                  record("ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|") +
+                      record("CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|", "Bloqueada = 0").left(keep));
         const auto m = LookupDefinitions::find(path, tabla);
         QCOMPARE(m.has_value(), found);
         if (found) {
@@ -82,10 +90,12 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QList<double>>("widths");
         QTest::newRow("letters") << QByteArray("\"MA_CUENTAS\",\"abc|1440|\"") << QList<double>{0, 1440};
-        QTest::newRow("number then letters") << QByteArray("\"MA_CUENTAS\",\"12x|x12|\"") << QList<double>{12, 0};
+        QTest::newRow("number then letters")
+            << QByteArray("\"MA_CUENTAS\",\"12x|x12|\"") << QList<double>{12, 0};
         QTest::newRow("empty widths") << QByteArray("\"MA_CUENTAS\",\"|||\"") << QList<double>{0, 0, 0};
         QTest::newRow("decimal comma") << QByteArray("\"MA_CUENTAS\",\"1.234,5|\"") << QList<double>{1234.5};
-        QTest::newRow("no bar after the last") << QByteArray("\"MA_CUENTAS\",\"100|200\"") << QList<double>{100};
+        QTest::newRow("no bar after the last")
+            << QByteArray("\"MA_CUENTAS\",\"100|200\"") << QList<double>{100};
         QTest::newRow("unquoted, lone quote") << QByteArray("MA_CUENTAS,\"300|") << QList<double>{300};
         QTest::newRow("negative, huge, overflowing")
             << QByteArray("\"MA_CUENTAS\",\"-50|99999999999999999999|2000000000|\"")

@@ -72,8 +72,9 @@ private slots:
         }));
         std::optional<QStringList> columns = QStringList{QStringLiteral("DESCRIPCION")};
         engine.ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), &columns);
-        QCOMPARE(statement.trimmed(), QStringLiteral("SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  "
-                                                     "WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION"));
+        QCOMPARE(statement.trimmed(),
+                 QStringLiteral("SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  "
+                                "WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION"));
         QCOMPARE(engine.ValorDevuelto.toString(), QStringLiteral("A4"));
         QCOMPARE(*engine.Valores, QStringList{QStringLiteral("Clavo O'Brien")});
         QVERIFY(!columns);
@@ -83,7 +84,11 @@ private slots:
     {
         QFile f(m_fx.folder() + QStringLiteral("consultas.kvn"));
         QVERIFY(f.open(QIODevice::Append));
-        f.write(MascaraConsulta{QStringLiteral("UNA"), QStringLiteral("MA_UNA"), QStringLiteral("|DESCRIPCION|"), {}}.toRecord());
+        f.write(MascaraConsulta{
+            QStringLiteral("UNA"),
+            QStringLiteral("MA_UNA"),
+            QStringLiteral("|DESCRIPCION|"),
+            {}}.toRecord());
         f.close();
         Lib_ClsCons3 engine(m_fx.services());
         engine.gUsarMascarasConsultas = true;
@@ -107,7 +112,9 @@ private slots:
             QCOMPARE(w.model()->cell(0, 0), QStringLiteral("Uno"));
             w.CmdAceptar_Click();
         }));
-        QCOMPARE(engine.CheckOpciones(QStringLiteral("Opciones"), {QStringLiteral("1Uno"), QStringLiteral("0Dos")}), QString());
+        QCOMPARE(engine.CheckOpciones(QStringLiteral("Opciones"),
+                                      {QStringLiteral("1Uno"), QStringLiteral("0Dos")}),
+                 QString());
         QCOMPARE(*engine.Valores, QStringList{QStringLiteral("Uno")});
 
         engine.setWindowHook(drive([](Lib_FrmCons3 &w) {
@@ -120,12 +127,16 @@ private slots:
             QTest::keyClicks(w.searchBox(0), QStringLiteral("seg"));
             w.CmdAceptar_Click();
         }));
-        QVERIFY(TextFile::writeLines(m_fx.folder() + QStringLiteral("lineas.txt"), {QStringLiteral("primera"), QStringLiteral("segunda")}));
-        QCOMPARE(engine.ConsultaDesdeArchivo(QStringLiteral("Archivo"), QLatin1Char('"') + m_fx.folder() + QStringLiteral("lineas.txt\"")),
+        QVERIFY(TextFile::writeLines(m_fx.folder() + QStringLiteral("lineas.txt"),
+                                     {QStringLiteral("primera"), QStringLiteral("segunda")}));
+        QCOMPARE(engine.ConsultaDesdeArchivo(QStringLiteral("Archivo"), QLatin1Char('"') + m_fx.folder() +
+                                                                            QStringLiteral("lineas.txt\"")),
                  QStringLiteral("segunda"));
         m_fx.op.clear();
-        QCOMPARE(engine.ConsultaDesdeArchivo(QStringLiteral("Archivo"), QStringLiteral("/no/existe.txt")), QString());
-        QCOMPARE(m_fx.op.last().text, QStringLiteral("No existe el archivo /no/existe.txt que desea consultar consulta "));
+        QCOMPARE(engine.ConsultaDesdeArchivo(QStringLiteral("Archivo"), QStringLiteral("/no/existe.txt")),
+                 QString());
+        QCOMPARE(m_fx.op.last().text,
+                 QStringLiteral("No existe el archivo /no/existe.txt que desea consultar consulta "));
     }
 };
 

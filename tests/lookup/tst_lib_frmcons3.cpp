@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
 
@@ -27,7 +27,11 @@ class TestLibFrmCons3 : public QObject
         return w;
     }
 
-    static QString statement() { return QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)  ORDER BY Descripcion"); }
+    static QString statement()
+    {
+        return QStringLiteral(
+            "SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)  ORDER BY Descripcion");
+    }
 
     static int selectedRow(Lib_FrmCons3 &w)
     {
@@ -35,10 +39,7 @@ class TestLibFrmCons3 : public QObject
         return rows.isEmpty() ? -1 : rows.first().row();
     }
 
-    static void type(QWidget *w, const QString &text)
-    {
-        QTest::keyClicks(w, text);
-    }
+    static void type(QWidget *w, const QString &text) { QTest::keyClicks(w, text); }
 
 private slots:
     void initTestCase() { QVERIFY(m_fx.create()); }
@@ -54,7 +55,8 @@ private slots:
         auto w = window(statement());
         w->Load();
         QCOMPARE(w->windowTitle(), QStringLiteral("Consulta..."));
-        QCOMPARE(w->model()->headers(), (QStringList{QStringLiteral("Descripcion"), QStringLiteral("Codigo")}));
+        QCOMPARE(w->model()->headers(),
+                 (QStringList{QStringLiteral("Descripcion"), QStringLiteral("Codigo")}));
         QCOMPARE(w->CantRegistros(), 6);
         QCOMPARE(w->NombreTabla(), QStringLiteral("MA_CUENTAS"));
         QCOMPARE(w->searchBox(1)->property("Tag").toString(), QStringLiteral("Codigo"));
@@ -79,12 +81,24 @@ private slots:
         QTest::addColumn<QString>("expression"); // the columns and the rest of the statement
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("texts") << "'  Año Ñandú  ', '  Caja  ' FROM MA_CUENTAS WHERE Codigo = '110'" << "Año Ñandú" << "  Caja  ";
-        QTest::newRow("long text") << "'x', REPLICATE('é', 300) FROM MA_CUENTAS WHERE Codigo = '110'" << "x" << QString(255, QChar(0xE9));
-        QTest::newRow("numbers") << "Saldo, Saldo * 1.5 FROM MA_CUENTAS WHERE Codigo = '110'" << "10" << "15";
-        QTest::newRow("nulls") << "CAST(NULL AS varchar(5)), NULL FROM MA_CUENTAS WHERE Codigo = '110'" << "" << "";
-        QTest::newRow("number in a text column") << "Codigo, CAST(Codigo AS int) FROM MA_CUENTAS WHERE Codigo = '110'" << "110" << "110";
-        QTest::newRow("dates") << "Alta, Cierre FROM MA_FECHAS" << "02/01/2024" << "02/01/2024 08:30:00";
+        QTest::newRow("texts") << "'  Año Ñandú  ', '  Caja  ' FROM MA_CUENTAS WHERE Codigo = '110'"
+                               << "Año Ñandú"
+                               << "  Caja  ";
+        QTest::newRow("long text") << "'x', REPLICATE('é', 300) FROM MA_CUENTAS WHERE Codigo = '110'"
+                                   << "x" << QString(255, QChar(0xE9));
+        QTest::newRow("numbers") << "Saldo, Saldo * 1.5 FROM MA_CUENTAS WHERE Codigo = '110'"
+                                 << "10"
+                                 << "15";
+        QTest::newRow("nulls") << "CAST(NULL AS varchar(5)), NULL FROM MA_CUENTAS WHERE Codigo = '110'"
+                               << ""
+                               << "";
+        QTest::newRow("number in a text column")
+            << "Codigo, CAST(Codigo AS int) FROM MA_CUENTAS WHERE Codigo = '110'"
+            << "110"
+            << "110";
+        QTest::newRow("dates") << "Alta, Cierre FROM MA_FECHAS"
+                               << "02/01/2024"
+                               << "02/01/2024 08:30:00";
     }
 
     void cellsReadAsTheirValuesText()
@@ -131,10 +145,12 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<int>("rowsAfterFirst");
         QTest::newRow("like off") << false
-                                  << "SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)   where Codigo like '1%' ORDER BY Descripcion  "
+                                  << "SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)   "
+                                     "where Codigo like '1%' ORDER BY Descripcion  "
                                   << 3;
         QTest::newRow("like on") << true
-                                 << "SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)   where Codigo like '%1%' ORDER BY Descripcion  "
+                                 << "SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)   "
+                                    "where Codigo like '%1%' ORDER BY Descripcion  "
                                  << 5;
     }
     void f5AccumulatesConditions()
@@ -197,7 +213,8 @@ private slots:
         bool inFirstBox = false;
         QTimer::singleShot(0, w.get(), [&] {
             QWidget *f = w->focusWidget();
-            inFirstBox = f && (f == w->searchBox(0) || f == static_cast<QWidget *>(w->searchBox(0)->lineEdit()));
+            inFirstBox =
+                f && (f == w->searchBox(0) || f == static_cast<QWidget *>(w->searchBox(0)->lineEdit()));
             QTest::keyClicks(f, QStringLiteral("ban"));
             QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         });
@@ -260,7 +277,8 @@ private slots:
 
     void quantityKeys()
     {
-        auto w = window(QStringLiteral("select IDARTICULO, DESCRIPCION, '0.00' as [**Cantidad**] from VT_MA_ARTICULOS order by IDARTICULO"));
+        auto w = window(QStringLiteral("select IDARTICULO, DESCRIPCION, '0.00' as [**Cantidad**] from "
+                                       "VT_MA_ARTICULOS order by IDARTICULO"));
         w->UsaCantidades = true;
         w->CheckBoxes = true;
         w->show();
@@ -287,18 +305,21 @@ private slots:
 
     void f12ReportsShortageWithQuotes()
     {
-        auto w = window(QStringLiteral("select IDARTICULO, DESCRIPCION from VT_MA_ARTICULOS where IDARTICULO = 'A4'"));
+        auto w = window(
+            QStringLiteral("select IDARTICULO, DESCRIPCION from VT_MA_ARTICULOS where IDARTICULO = 'A4'"));
         w->show();
         w->Load();
         QVERIFY(w->EsArticulos());
         w->listView()->selectRow(0);
         m_fx.op.queue(int(MsgBox::Yes));
         QTest::keyClick(w->listView(), Qt::Key_F12);
-        QCOMPARE(m_fx.op.last().text, QStringLiteral("Desea informar el articulo A4 Clavo O'Brien\ncomo un faltante de stock?"));
+        QCOMPARE(m_fx.op.last().text,
+                 QStringLiteral("Desea informar el articulo A4 Clavo O'Brien\ncomo un faltante de stock?"));
         QCOMPARE(m_fx.op.last().title, QStringLiteral("Atención!"));
         QCOMPARE(m_fx.op.last().buttons, int(MsgBox::YesNo | MsgBox::Question));
         Recordset rs;
-        m_fx.db->AbrirRecordset(QStringLiteral("select IdArticulo, Descripcion, Usuario, FechaHora from V_MV_FALTANTES"), rs);
+        m_fx.db->AbrirRecordset(
+            QStringLiteral("select IdArticulo, Descripcion, Usuario, FechaHora from V_MV_FALTANTES"), rs);
         QVERIFY(rs.isOpen() && !rs.eof());
         QCOMPARE(rs.value(0).toString(), QStringLiteral("A4"));
         QCOMPARE(rs.value(1).toString(), QStringLiteral("Clavo O'Brien"));
@@ -323,7 +344,8 @@ private slots:
     void stockColours()
     {
         QFETCH(bool, levelsPresent);
-        auto w = window(QStringLiteral("select IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock from VT_MA_ARTICULOS order by IDARTICULO"));
+        auto w = window(QStringLiteral(
+            "select IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock from VT_MA_ARTICULOS order by IDARTICULO"));
         w->MuestraStock = QStringLiteral("SI");
         if (levelsPresent) {
             w->StkNivel1 = QStringLiteral("255");      // red
@@ -370,7 +392,8 @@ private slots:
         auto c = window(statement());
         c->Load();
         c->CmdNuevo_Click();
-        QCOMPARE(m_fx.launched, (QStringList{QStringLiteral("SHELL:Cadrimo|1"), QStringLiteral("SHELL:Brenlow|MA_CUENTAS")}));
+        QCOMPARE(m_fx.launched, (QStringList{QStringLiteral("SHELL:Cadrimo|1"),
+                                             QStringLiteral("SHELL:Brenlow|MA_CUENTAS")}));
     }
 };
 

@@ -25,7 +25,8 @@ namespace {
 
 // The demo database (data/schema.sql and data/seed.sql) in a temporary folder, opened through the
 // database object; each test gets a fresh copy it may change.
-struct DemoDatabase {
+struct DemoDatabase
+{
     QTemporaryDir dir;
     ScriptedOperator op;
     std::unique_ptr<DB_Dll> db;
@@ -38,9 +39,11 @@ struct DemoDatabase {
         qputenv("CLAVESAUTORIZA_DATA", QFile::encodeName(dir.path()));
         qputenv("CLAVESAUTORIZA_HOME", QFile::encodeName(dir.path()));
         sqlite3 *empty = nullptr;
-        if (sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &empty) != SQLITE_OK)
+        if (sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &empty) !=
+            SQLITE_OK)
             return false;
-        sqlite3_exec(empty, "PRAGMA user_version = 1", nullptr, nullptr, nullptr); // an empty file is no database
+        sqlite3_exec(empty, "PRAGMA user_version = 1", nullptr, nullptr,
+                     nullptr); // an empty file is no database
         sqlite3_close(empty);
         db = std::make_unique<DB_Dll>(op);
         db->setProgramFolder(dir.path());
@@ -55,7 +58,8 @@ struct DemoDatabase {
             return false;
         // The scripts are in SQLite's own dialect and go to the engine through our collation.
         for (const char *script : {"/data/schema.sql", "/data/seed.sql"})
-            if (!native(QString::fromUtf8(readAll(QStringLiteral(PROJECT_SOURCE_DIR) + QLatin1String(script)))))
+            if (!native(
+                    QString::fromUtf8(readAll(QStringLiteral(PROJECT_SOURCE_DIR) + QLatin1String(script)))))
                 return false;
         return true;
     }
@@ -70,7 +74,8 @@ struct DemoDatabase {
     {
         auto *sqlite = static_cast<SqliteProvider *>(db->gCnn().provider());
         char *message = nullptr;
-        const bool ok = sqlite3_exec(sqlite->handle(), sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+        const bool ok =
+            sqlite3_exec(sqlite->handle(), sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
         if (!ok)
             qWarning("%s", message);
         sqlite3_free(message);
@@ -92,9 +97,12 @@ struct DemoDatabase {
     }
 };
 
-const QString Familias = QStringLiteral("SELECT TOP 1000 IdFamilia,Descripcion FROM V_TA_FAMILIAS ORDER BY IdFamilia");
-const QString CentrosDeCosto = QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
-const QString Posiciones = QStringLiteral("SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES ORDER BY IDPOSICION");
+const QString Familias =
+    QStringLiteral("SELECT TOP 1000 IdFamilia,Descripcion FROM V_TA_FAMILIAS ORDER BY IdFamilia");
+const QString CentrosDeCosto =
+    QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
+const QString Posiciones =
+    QStringLiteral("SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES ORDER BY IDPOSICION");
 
 } // namespace
 
@@ -105,7 +113,8 @@ class TestLibFrmCons3Tree : public QObject
 
     std::unique_ptr<DemoDatabase> m_demo;
 
-    std::unique_ptr<Lib_FrmCons3Tree> window(const QString &sql, const QString &campo = {}, bool checks = false)
+    std::unique_ptr<Lib_FrmCons3Tree> window(const QString &sql, const QString &campo = {},
+                                             bool checks = false)
     {
         auto w = std::make_unique<Lib_FrmCons3Tree>(m_demo->services());
         w->setup(sql, campo, checks);
@@ -120,7 +129,8 @@ class TestLibFrmCons3Tree : public QObject
         const ArbolConsulta &a = *w.arbol();
         QStringList out;
         for (int n = 1; n < a.cantidad(); ++n)
-            out.append(a.codigo(n) + QLatin1Char('>') + (a.padre(n) == 0 ? QStringLiteral("A") : a.codigo(a.padre(n))));
+            out.append(a.codigo(n) + QLatin1Char('>') +
+                       (a.padre(n) == 0 ? QStringLiteral("A") : a.codigo(a.padre(n))));
         return out;
     }
 
@@ -136,7 +146,8 @@ class TestLibFrmCons3Tree : public QObject
         const int n = w.arbol()->nodoDeClave(QLatin1Char('A') + code);
         QVERIFY2(n >= 0, qPrintable(code));
         // What a click on the node's check box does.
-        QVERIFY(w.arbol()->setData(w.arbol()->indiceDe(n), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(
+            w.arbol()->setData(w.arbol()->indiceDe(n), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
     }
 
     static void f5(Lib_FrmCons3Tree &w, const QString &typed)
@@ -181,8 +192,9 @@ private slots:
 
     void familyWithoutItsParentGoesUnderTheNearestShorterCode()
     {
-        QVERIFY(m_demo->native(QStringLiteral("UPDATE MA_ARTICULOS SET IdFamilia = NULL WHERE IdFamilia = '02';"
-                                              "DELETE FROM MA_FAMILIAS WHERE IdFamilia = '02';")));
+        QVERIFY(
+            m_demo->native(QStringLiteral("UPDATE MA_ARTICULOS SET IdFamilia = NULL WHERE IdFamilia = '02';"
+                                          "DELETE FROM MA_FAMILIAS WHERE IdFamilia = '02';")));
         auto w = window(Familias);
         QCOMPARE(shape(*w), (QStringList{"01>A", "0101>01", "0102>01", "0201>01"}));
         QCOMPARE(m_demo->errors, QStringList());
@@ -197,9 +209,10 @@ private slots:
 
     void repeatedCodeKeepsItsFirstNode()
     {
-        QVERIFY(m_demo->native(QStringLiteral("CREATE TABLE T_REPETIDOS (Codigo TEXT, Descripcion TEXT);"
-                                              "INSERT INTO T_REPETIDOS VALUES ('1','uno'),('11','once'),('11','otra'),"
-                                              "('12','doce');")));
+        QVERIFY(m_demo->native(
+            QStringLiteral("CREATE TABLE T_REPETIDOS (Codigo TEXT, Descripcion TEXT);"
+                           "INSERT INTO T_REPETIDOS VALUES ('1','uno'),('11','once'),('11','otra'),"
+                           "('12','doce');")));
         auto w = window(QStringLiteral("SELECT Codigo, Descripcion FROM T_REPETIDOS"));
         QCOMPARE(shape(*w), (QStringList{"1>A", "11>1", "12>1"}));
         QCOMPARE(w->arbol()->texto(2), QStringLiteral("11 - once"));
@@ -232,8 +245,9 @@ private slots:
         auto w = window(CentrosDeCosto);
         QCOMPARE(w->arbol()->cantidad(), 5);
         f5(*w, QStringLiteral("ven"));
-        const QString once = QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM TA_CCOSTO  where Descripcion like "
-                                            "'%ven%' ORDER BY CODIGO");
+        const QString once =
+            QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM TA_CCOSTO  where Descripcion like "
+                           "'%ven%' ORDER BY CODIGO");
         QCOMPARE(w->SQL, once);
         QCOMPARE(w->SQLActual(), once);
         QCOMPARE(w->searchBox()->currentText(), QString());
@@ -241,8 +255,9 @@ private slots:
         QCOMPARE(shape(*w), (QStringList{"200>A", "210>A"}));
         // Searches accumulate.
         f5(*w, QStringLiteral("may"));
-        QCOMPARE(w->SQL, QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM TA_CCOSTO  where Descripcion like "
-                                        "'%ven%'  and Descripcion like '%may%' ORDER BY CODIGO"));
+        QCOMPARE(w->SQL,
+                 QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM TA_CCOSTO  where Descripcion like "
+                                "'%ven%'  and Descripcion like '%may%' ORDER BY CODIGO"));
         QCOMPARE(shape(*w), QStringList{"210>A"});
         // Nueva Busqueda goes back to the first statement.
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("CmdNueva")), Qt::LeftButton);
@@ -255,11 +270,13 @@ private slots:
     {
         auto w = window(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO"));
         f5(*w, QStringLiteral("adm"));
-        QCOMPARE(w->SQL, QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO where Descripcion like '%adm%' "));
+        QCOMPARE(w->SQL,
+                 QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO where Descripcion like '%adm%' "));
         QCOMPARE(shape(*w), QStringList{"100>A"});
         f5(*w, QStringLiteral("o'b"));
-        QCOMPARE(w->SQL, QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO where Descripcion like '%adm%'  and "
-                                        "Descripcion like '%o''b%' "));
+        QCOMPARE(w->SQL, QStringLiteral(
+                             "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO where Descripcion like '%adm%'  and "
+                             "Descripcion like '%o''b%' "));
         QCOMPARE(w->arbol()->cantidad(), 1);
         QCOMPARE(m_demo->op.shown().size(), 0);
     }
@@ -283,15 +300,31 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
         const QString codigos = QStringLiteral("SELECT Codigo, Descripcion FROM T_CODIGOS ORDER BY Codigo");
-        QTest::newRow("family") << Familias << "IdFamilia" << "0102" << "0102";
-        QTest::newRow("position") << Posiciones << "IDPOSICION" << "ab1" << "ab1";
-        QTest::newRow("cost centre") << codigos << "CODIGO" << "200" << "200";
+        QTest::newRow("family") << Familias << "IdFamilia"
+                                << "0102"
+                                << "0102";
+        QTest::newRow("position") << Posiciones << "IDPOSICION"
+                                  << "ab1"
+                                  << "ab1";
+        QTest::newRow("cost centre") << codigos << "CODIGO"
+                                     << "200"
+                                     << "200";
         // Both tables hold K1 once trimmed; the cost centre's stored value comes back.
-        QTest::newRow("cost centre before account") << codigos << "codigo" << "K1" << " K1";
-        QTest::newRow("account") << codigos << "CODIGO" << "C0001" << "C0001";
-        QTest::newRow("neither") << codigos << "CODIGO" << "zz" << "";
-        QTest::newRow("root") << codigos << "CODIGO" << "" << "";
-        QTest::newRow("other column") << Familias << "Descripcion" << "01" << "";
+        QTest::newRow("cost centre before account") << codigos << "codigo"
+                                                    << "K1"
+                                                    << " K1";
+        QTest::newRow("account") << codigos << "CODIGO"
+                                 << "C0001"
+                                 << "C0001";
+        QTest::newRow("neither") << codigos << "CODIGO"
+                                 << "zz"
+                                 << "";
+        QTest::newRow("root") << codigos << "CODIGO"
+                              << ""
+                              << "";
+        QTest::newRow("other column") << Familias << "Descripcion"
+                                      << "01"
+                                      << "";
     }
 
     void singleAccept()
@@ -336,12 +369,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("families, root checked") << Familias << "IDFAMILIA" << QStringList{"+", "-01", "+03 "}
                                                 << QStringList{"", "02", "0201", "03"};
-        QTest::newRow("positions from the table") << Posiciones << "IDPOSICION" << QStringList{"+AB", "+12"}
-                                                  << QStringList{"12", "AB", "ab1"};
+        QTest::newRow("positions from the table")
+            << Posiciones << "IDPOSICION" << QStringList{"+AB", "+12"} << QStringList{"12", "AB", "ab1"};
         QTest::newRow("codes") << CentrosDeCosto << "CODIGO" << QStringList{"+300", "+100"}
                                << QStringList{"100", "300"};
-        QTest::newRow("other column adds nothing") << CentrosDeCosto << "DESCRIPCION" << QStringList{"+100"}
-                                                   << QStringList{};
+        QTest::newRow("other column adds nothing")
+            << CentrosDeCosto << "DESCRIPCION" << QStringList{"+100"} << QStringList{};
     }
 
     void checkBoxAccept()

@@ -22,11 +22,14 @@ private slots:
         QTest::addColumn<int>("cancelarWidth");
         QTest::addColumn<int>("nuevaLeft");
         // Aceptar 200 wide, Cancelar 180, Nueva Busqueda 300.
-        QTest::newRow("search: Cancelar centred, Nueva at the right") << 2000 << true << 100 << 200 << 910 << 180 << 1550;
+        QTest::newRow("search: Cancelar centred, Nueva at the right")
+            << 2000 << true << 100 << 200 << 910 << 180 << 1550;
         QTest::newRow("search, narrow window: same rules") << 900 << true << 100 << 200 << 360 << 180 << 450;
-        QTest::newRow("picker: Cancelar takes Nueva's place") << 2000 << false << 100 << 200 << 1670 << 180 << -1;
+        QTest::newRow("picker: Cancelar takes Nueva's place")
+            << 2000 << false << 100 << 200 << 1670 << 180 << -1;
         QTest::newRow("picker just wide enough") << 780 << false << 100 << 200 << 450 << 180 << -1;
-        QTest::newRow("picker too narrow: both at half of Aceptar") << 779 << false << 100 << 100 << 529 << 100 << -1;
+        QTest::newRow("picker too narrow: both at half of Aceptar")
+            << 779 << false << 100 << 100 << 529 << 100 << -1;
     }
 
     void places()

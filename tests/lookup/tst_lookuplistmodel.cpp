@@ -91,8 +91,8 @@ private slots:
     {
         LookupListModel m;
         m.reset({QStringLiteral("NOMBRE")});
-        const QStringList read = {"Zapato", "Ñu", "ómnibus", "Nube", "Álamo", "azúcar", "Oveja", "10", "Éter",
-                                  "ama", "Ωmega", "nuez", "¡hola", "ñandú", "ábaco", "Ébano"};
+        const QStringList read = {"Zapato", "Ñu",  "ómnibus", "Nube", "Álamo", "azúcar", "Oveja", "10",
+                                  "Éter",   "ama", "Ωmega",   "nuez", "¡hola", "ñandú",  "ábaco", "Ébano"};
         QVector<LookupListModel::Row> rows;
         for (const QString &t : read) {
             LookupListModel::Row r;
@@ -117,16 +117,19 @@ private slots:
     // the same row as reading the list from the top would.
     void prefixSearchAgreesWithReadingFromTheTop()
     {
-        static const char *const words[] = {"alfa", "Alfa ", " alfil", "ALFOMBRA", "beta", "Bet", "be", "",
-                                            "ñu", "Ñandú", "nandu", "zeta", "  ", "a", "Zapato", "10", " 9"};
-        static const char *const prefixes[] = {"", "a", "al", "ALF", "alfa", "alfa ", "alfaz", "b", "bet", "beta",
-                                               "betas", "ñ", "Ña", "n", "z", "zz", "1", "9", " 9", "~", "0"};
+        static const char *const words[] = {"alfa", "Alfa ", " alfil", "ALFOMBRA", "beta",  "Bet",
+                                            "be",   "",      "ñu",     "Ñandú",    "nandu", "zeta",
+                                            "  ",   "a",     "Zapato", "10",       " 9"};
+        static const char *const prefixes[] = {"",  "a",   "al",   "ALF",   "alfa", "alfa ", "alfaz",
+                                               "b", "bet", "beta", "betas", "ñ",    "Ña",    "n",
+                                               "z", "zz",  "1",    "9",     " 9",   "~",     "0"};
         LookupListModel m;
         m.reset({QStringLiteral("A"), QStringLiteral("B")});
         QVector<LookupListModel::Row> rows;
         for (int i = 0; i < 60; ++i) {
             LookupListModel::Row r;
-            r.cells = {QString::fromUtf8(words[(i * 7) % 17]), QString::fromUtf8(words[(i * 5 + 3) % 17]).trimmed()};
+            r.cells = {QString::fromUtf8(words[(i * 7) % 17]),
+                       QString::fromUtf8(words[(i * 5 + 3) % 17]).trimmed()};
             rows.append(r);
         }
         m.appendRows(rows);
@@ -141,7 +144,10 @@ private slots:
                 for (const char *p : prefixes) {
                     const QString text = QString::fromUtf8(p);
                     if (m.findPrefix(column, text) != reference(column, text))
-                        QFAIL(qPrintable(QStringLiteral("%1: column %2, \"%3\"").arg(QLatin1String(state)).arg(column).arg(text)));
+                        QFAIL(qPrintable(QStringLiteral("%1: column %2, \"%3\"")
+                                             .arg(QLatin1String(state))
+                                             .arg(column)
+                                             .arg(text)));
                 }
         };
         check("as read");
@@ -178,7 +184,8 @@ private slots:
         QCOMPARE(back.readAll(), QByteArray("\"MA_OTRA\",\"100|200|\"\r\n\"Ma_Cuentas\",\"1500|900|\"\r\n"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("consultaslen.kvn")));
         QVERIFY(!QFile::exists(folder + QStringLiteral("CONSULTASLEN.AUX")));
-        QCOMPARE(ConsultasLen::read(folder, QStringLiteral("MA_CUENTAS")), (QList<QList<double>>{{1500, 900}}));
+        QCOMPARE(ConsultasLen::read(folder, QStringLiteral("MA_CUENTAS")),
+                 (QList<QList<double>>{{1500, 900}}));
     }
 };
 

@@ -36,7 +36,8 @@ private slots:
         QVERIFY(shownWhileLoading > 0);
         QVERIFY(w.CantRegistros() < Rows);
         QCOMPARE(w.model()->rowCount(), w.CantRegistros());
-        QCOMPARE(w.model()->cell(w.CantRegistros() - 1, 0), QString::number(w.CantRegistros() - 1).rightJustified(7, u'0'));
+        QCOMPARE(w.model()->cell(w.CantRegistros() - 1, 0),
+                 QString::number(w.CantRegistros() - 1).rightJustified(7, u'0'));
         QVERIFY(w.isVisible());
         QCOMPARE(w.result(), 0);
         // The held keys reach the search box and search the rows that were loaded.
@@ -66,7 +67,8 @@ private slots:
         QFETCH(int, row);
         Lib_FrmCons3 w(m_fx.services());
         // Sorted by the description, then by the code, so column 1 is the one scanned.
-        w.SQL = QStringLiteral("SELECT Codigo, Descripcion FROM MA_MUCHAS WHERE Codigo < '0000010' OR Codigo = '0199999'");
+        w.SQL = QStringLiteral(
+            "SELECT Codigo, Descripcion FROM MA_MUCHAS WHERE Codigo < '0000010' OR Codigo = '0199999'");
         w.OrdenarPorLwv = true;
         w.Load();
         w.model()->sort(1 - column);

@@ -42,8 +42,8 @@ private slots:
 
     void recordRoundTripsWindows1252()
     {
-        const MascaraConsulta m{QStringLiteral("Año €"), QStringLiteral("MA_NIÑOS"), QStringLiteral("|Descripción|"),
-                                QStringLiteral("Baja = 'ñ'")};
+        const MascaraConsulta m{QStringLiteral("Año €"), QStringLiteral("MA_NIÑOS"),
+                                QStringLiteral("|Descripción|"), QStringLiteral("Baja = 'ñ'")};
         const QByteArray rec = m.toRecord();
         QCOMPARE(rec.size(), 1202);
         QCOMPARE(rec.left(5), QByteArray("A\xF1o \x80"));
@@ -61,9 +61,17 @@ private slots:
         LookupDefinitions::CrearMascaraConsultas(path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::Append));
-        QByteArray second = MascaraConsulta{QStringLiteral("X"), QStringLiteral("ma_cuentas"), QStringLiteral("|A|B|"), {}}.toRecord();
+        QByteArray second = MascaraConsulta{
+            QStringLiteral("X"),
+            QStringLiteral("ma_cuentas"),
+            QStringLiteral("|A|B|"),
+            {}}.toRecord();
         // A record padded with zero and 255 bytes, as other programs of the suite leave them.
-        QByteArray padded = MascaraConsulta{QStringLiteral("Y"), QStringLiteral("MA_OTRA"), QStringLiteral("|A|B|"), {}}.toRecord();
+        QByteArray padded = MascaraConsulta{
+            QStringLiteral("Y"),
+            QStringLiteral("MA_OTRA"),
+            QStringLiteral("|A|B|"),
+            {}}.toRecord();
         padded[107] = '\0';
         padded[108] = char(0xFF);
         f.write(second + padded);
@@ -73,7 +81,8 @@ private slots:
         QCOMPARE(m->columnas(), QStringLiteral("DESCRIPCION,CODIGO"));
         QVERIFY(LookupDefinitions::find(path, QStringLiteral("MA_OTRA")));
         QVERIFY(!LookupDefinitions::find(path, QStringLiteral("MA_NADA")));
-        QVERIFY(!LookupDefinitions::find(dir.filePath(QStringLiteral("missing.kvn")), QStringLiteral("MA_CUENTAS")));
+        QVERIFY(!LookupDefinitions::find(dir.filePath(QStringLiteral("missing.kvn")),
+                                         QStringLiteral("MA_CUENTAS")));
     }
 
     void appendingOverwritesAPartialRecord()
@@ -91,7 +100,8 @@ private slots:
     void missingFolderIsAFailure()
     {
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(Failure, LookupDefinitions::CrearMascaraConsultas(dir.filePath(QStringLiteral("no/consultas.kvn"))));
+        QVERIFY_THROWS_EXCEPTION(Failure, LookupDefinitions::CrearMascaraConsultas(
+                                              dir.filePath(QStringLiteral("no/consultas.kvn"))));
     }
 
     void rules_data()
@@ -101,9 +111,10 @@ private slots:
         QTest::addColumn<QString>("d");
         QTest::addColumn<QString>("c");
         QTest::addColumn<QString>("t");
-        const auto row = [](const char *tag, const char *tabla, const char *after, const char *d, const char *c, const char *t) {
-            QTest::newRow(tag) << QString::fromLatin1(tabla) << QString::fromLatin1(after) << QString::fromLatin1(d)
-                               << QString::fromLatin1(c) << QString::fromLatin1(t);
+        const auto row = [](const char *tag, const char *tabla, const char *after, const char *d,
+                            const char *c, const char *t) {
+            QTest::newRow(tag) << QString::fromLatin1(tabla) << QString::fromLatin1(after)
+                               << QString::fromLatin1(d) << QString::fromLatin1(c) << QString::fromLatin1(t);
         };
         row("users lower case", "ta_usuarios", "ta_usuarios", "NOMBRE", "NOMBRE", "");
         row("voucher view renamed", "V_TA_Cpte", "VT_TA_Cpte", "Descripcion", "Codigo", "");
@@ -126,7 +137,8 @@ private slots:
         row("cpte", "TA_Cpte", "TA_Cpte", "DESCRIPCION", "CODIGO", "DESCRIPCION");
         row("articulos view", "V_MA_ARTICULOS", "V_MA_ARTICULOS", "DESCRIPCION", "IDARTICULO", "DESCRIPCION");
         row("articulos", "MA_ARTICULOS", "MA_ARTICULOS", "DESCRIPCION", "IDARTICULO", "DESCRIPCION");
-        row("vehiculos", "MA_VEHICULOS", "MA_VEHICULOS", "PATENTE,TIPO_VEHICULO,MARCA,MODELO,TIPO", "PATENTE", "MODELO");
+        row("vehiculos", "MA_VEHICULOS", "MA_VEHICULOS", "PATENTE,TIPO_VEHICULO,MARCA,MODELO,TIPO", "PATENTE",
+            "MODELO");
         row("other TA_", "TA_MONEDAS", "TA_MONEDAS", "DESCRIPCION", "CODIGO", "DESCRIPCION");
         row("proveedores", "ma_proveedores", "ma_proveedores", "Razon_Social", "Codigo", "Razon_Social");
         row("clientes", "MA_CLIENTES", "MA_CLIENTES", "Razon_Social", "Codigo", "Codigo_sucursal");

@@ -19,7 +19,6 @@
 // loopback with TLS, and a client that speaks raw HTTP so it can send what no browser would.
 namespace MobileFixture {
 
-
 // Runs scripts/make-demo with `arguments` (a folder, or --postgres and a data source); "" when it
 // worked.
 inline QString makeDemo(const QStringList &arguments)
@@ -28,7 +27,8 @@ inline QString makeDemo(const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KVSQL"), QStringLiteral(KVSQL_PATH));
     make.setProcessEnvironment(env);
-    make.start(QStringLiteral("bash"), QStringList{QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo")} + arguments);
+    make.start(QStringLiteral("bash"),
+               QStringList{QStringLiteral(PROJECT_SOURCE_DIR "/scripts/make-demo")} + arguments);
     if (!make.waitForFinished(120000) || make.exitCode() != 0)
         return QString::fromLocal8Bit(make.readAllStandardError()) + QStringLiteral(" (make-demo failed)");
     return {};
@@ -47,7 +47,8 @@ inline std::unique_ptr<DB_Dll> openDemo(Operator &op, const QString &server = QS
     return db;
 }
 
-struct Reply {
+struct Reply
+{
     int status = 0;
     QByteArray head;
     QByteArray body;
@@ -88,15 +89,17 @@ inline QByteArray origin(quint16 port)
 }
 
 // A request as the page sends it: same origin, JSON body, the device's cookie when given.
-inline QByteArray request(quint16 port, const QByteArray &method, const QByteArray &path, const QByteArray &cookie = {},
-                          const QByteArray &json = {}, const QByteArray &extraHeaders = {})
+inline QByteArray request(quint16 port, const QByteArray &method, const QByteArray &path,
+                          const QByteArray &cookie = {}, const QByteArray &json = {},
+                          const QByteArray &extraHeaders = {})
 {
     QByteArray r = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
     if (!cookie.isEmpty())
         r += "Cookie: " + QByteArray(MobileService::CookieSecure) + '=' + cookie + "\r\n";
     if (method == "POST")
-        r += "Origin: " + origin(port) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-             QByteArray::number(json.size()) + "\r\n";
+        r += "Origin: " + origin(port) +
+             "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(json.size()) +
+             "\r\n";
     r += extraHeaders + "\r\n" + json;
     return r;
 }

@@ -65,8 +65,9 @@ private slots:
         const int rounds = 12;
         int phoneWins = 0, windowWins = 0;
         for (int round = 0; round < rounds; ++round) {
-            db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, AUTORIZADO) "
-                                                  "VALUES ('CAJERO1', GETDATE(), '00', 0)"));
+            db->EjecutaConsultaSQL(
+                QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, AUTORIZADO) "
+                               "VALUES ('CAJERO1', GETDATE(), '00', 0)"));
             const qint32 id = db->BuscaMaximo(QStringLiteral("MA_CLAVEPIN"), QStringLiteral("ID")).toInt();
             std::atomic<bool> ready{false}, go{false};
             RequestStore::AnswerOutcome windowOutcome = RequestStore::AnswerOutcome::Failed;
@@ -76,23 +77,31 @@ private slots:
                 std::unique_ptr<DB_Dll> windowDb = openDemo(windowOperator);
                 DbRequestStore windowStore(*windowDb, windowOperator);
                 AnswerLog log(*windowDb);
-                LoggingRequestStore logging(windowStore, log, [] { return Answerer{"SUPERVISOR", "PC1 Caja 1"}; });
+                LoggingRequestStore logging(windowStore, log, [] {
+                    return Answerer{"SUPERVISOR", "PC1 Caja 1"};
+                });
                 ready = true;
                 while (!go.load())
                     std::this_thread::yield();
-                windowOutcome = logging.answer(id, RequestQuery::Autorizado, QStringLiteral("ventana")).outcome;
+                windowOutcome =
+                    logging.answer(id, RequestQuery::Autorizado, QStringLiteral("ventana")).outcome;
             });
-            const QByteArray body = QJsonDocument(QJsonObject{{"decision", "rechazar"}, {"respuesta", "telefono"}}).toJson();
+            const QByteArray body =
+                QJsonDocument(QJsonObject{{"decision", "rechazar"}, {"respuesta", "telefono"}}).toJson();
             QTRY_VERIFY(ready.load()); // the window's connection is open before the start
             go = true;
-            const int status = send(port, request(port, "POST", "/api/solicitudes/" + QByteArray::number(id) + "/respuesta",
-                                                  token, body)).status;
+            const int status =
+                send(port, request(port, "POST", "/api/solicitudes/" + QByteArray::number(id) + "/respuesta",
+                                   token, body))
+                    .status;
             window.join();
 
             const bool phoneStored = status == 200;
             const bool windowStored = windowOutcome == RequestStore::AnswerOutcome::Stored;
             QVERIFY2(phoneStored != windowStored, qPrintable(QStringLiteral("round %1: phone %2, window %3")
-                                                                 .arg(round).arg(status).arg(int(windowOutcome))));
+                                                                 .arg(round)
+                                                                 .arg(status)
+                                                                 .arg(int(windowOutcome))));
             // The side that lost is told so.
             if (phoneStored)
                 QCOMPARE(windowOutcome, RequestStore::AnswerOutcome::AnsweredElsewhere);
@@ -102,7 +111,8 @@ private slots:
             QCOMPARE(d.mensaje2, phoneStored ? QStringLiteral("telefono") : QStringLiteral("ventana"));
             QCOMPARE(d.autorizado, phoneStored ? RequestQuery::Rechazado : RequestQuery::Autorizado);
             QCOMPARE(logRows(id), 1);
-            QCOMPARE(AnswerLog(*db).lastFor(id)->quien.origen, phoneStored ? QStringLiteral("Piso") : QStringLiteral("PC1 Caja 1"));
+            QCOMPARE(AnswerLog(*db).lastFor(id)->quien.origen,
+                     phoneStored ? QStringLiteral("Piso") : QStringLiteral("PC1 Caja 1"));
             (phoneStored ? phoneWins : windowWins)++;
         }
         qInfo("phone first %d times, window first %d times", phoneWins, windowWins);

@@ -49,17 +49,21 @@ private slots:
         const QString code = codes.create(QStringLiteral("SUPERVISOR"));
         QCOMPARE(codes.consume(code.toLower()), std::optional<QString>(QStringLiteral("SUPERVISOR")));
         QCOMPARE(codes.consume(code), std::nullopt);
-        const QString expired = PairingCodes(*db, [] { return QDateTime::currentDateTime().addSecs(-600); })
-                                    .create(QStringLiteral("SUPERVISOR"));
+        const QString expired = PairingCodes(*db, [] {
+                                    return QDateTime::currentDateTime().addSecs(-600);
+                                }).create(QStringLiteral("SUPERVISOR"));
         QCOMPARE(codes.consume(expired), std::nullopt);
 
         DeviceRegistry devices(*db);
         Device added;
-        const QByteArray token = devices.add(QStringLiteral("Teléfono de O'Brien"), QStringLiteral("SUPERVISOR"), &added);
+        const QByteArray token =
+            devices.add(QStringLiteral("Teléfono de O'Brien"), QStringLiteral("SUPERVISOR"), &added);
         QCOMPARE(devices.authenticate(token)->nombre, QStringLiteral("Teléfono de O'Brien"));
         QVERIFY(devices.revoke(added.id));
         QVERIFY(!devices.authenticate(token));
-        QCOMPARE(ServiceAnnouncement::publish(*db, QStringLiteral("https://10.0.0.1:8443"), QStringLiteral("AA:BB")), QString());
+        QCOMPARE(ServiceAnnouncement::publish(*db, QStringLiteral("https://10.0.0.1:8443"),
+                                              QStringLiteral("AA:BB")),
+                 QString());
         QCOMPARE(ServiceAnnouncement::read(*db)->direccion, QStringLiteral("https://10.0.0.1:8443"));
     }
 
@@ -67,9 +71,12 @@ private slots:
     {
         DbRequestStore store(*db, *op);
         AnswerLog log(*db);
-        LoggingRequestStore logging(store, log, [] { return Answerer{QStringLiteral("SUPERVISOR"), QStringLiteral("Piso")}; });
-        db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, AUTORIZADO) "
-                                              "VALUES ('CAJERO1', GETDATE(), '00', 0)"));
+        LoggingRequestStore logging(store, log, [] {
+            return Answerer{QStringLiteral("SUPERVISOR"), QStringLiteral("Piso")};
+        });
+        db->EjecutaConsultaSQL(
+            QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, MOTIVO, AUTORIZADO) "
+                           "VALUES ('CAJERO1', GETDATE(), '00', 0)"));
         const qint32 id = db->BuscaMaximo(QStringLiteral("MA_CLAVEPIN"), QStringLiteral("ID")).toInt();
         QCOMPARE(logging.answer(id, RequestQuery::Rechazado, QStringLiteral("No; ' --")).outcome,
                  RequestStore::AnswerOutcome::Stored);

@@ -41,16 +41,18 @@ class TestMobileService : public QObject
     qint32 newRequest()
     {
         const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        db->EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, "
-                                              "MENSAJE_1, AUTORIZADO) VALUES ('CAJERO1', CONVERT(DATETIME, '%1', 120), "
-                                              "CONVERT(DATETIME, '%1', 120), '02', 'Factura', 0)")
-                                   .arg(now));
+        db->EjecutaConsultaSQL(
+            QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, "
+                           "MENSAJE_1, AUTORIZADO) VALUES ('CAJERO1', CONVERT(DATETIME, '%1', 120), "
+                           "CONVERT(DATETIME, '%1', 120), '02', 'Factura', 0)")
+                .arg(now));
         return db->BuscaMaximo(QStringLiteral("MA_CLAVEPIN"), QStringLiteral("ID")).toInt();
     }
     std::optional<RequestDetail> stored(qint32 id) { return store->detail(id); }
     QByteArray answerBody(const QString &decision, const QString &reply)
     {
-        return QJsonDocument(QJsonObject{{"decision", decision}, {"respuesta", reply}}).toJson(QJsonDocument::Compact);
+        return QJsonDocument(QJsonObject{{"decision", decision}, {"respuesta", reply}})
+            .toJson(QJsonDocument::Compact);
     }
 
 private slots:
@@ -65,8 +67,8 @@ private slots:
         QVERIFY(db->gOpenFlag);
         QCOMPARE(MobileSchema::ensure(*db), QString());
         QCOMPARE(MobileSchema::replyLength(*db), 255);
-        certificate = ServiceCertificate::loadOrCreate(dir.filePath("kvmovil.crt"), dir.filePath("kvmovil.key"),
-                                                       {QStringLiteral("127.0.0.1")});
+        certificate = ServiceCertificate::loadOrCreate(
+            dir.filePath("kvmovil.crt"), dir.filePath("kvmovil.key"), {QStringLiteral("127.0.0.1")});
         QVERIFY2(certificate.isValid(), qPrintable(certificate.error));
         QVERIFY(QFile::permissions(dir.filePath("kvmovil.key")) ==
                 (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
@@ -86,11 +88,14 @@ private slots:
         QTest::addColumn<QByteArray>("cookie");
         const QByteArray forged = QByteArray(43, 'A');
         for (const QByteArray &cookie : {QByteArray(), forged, QByteArray("x'; DROP TABLE MA_CLAVEPIN;--")}) {
-            const QByteArray tag = cookie.isEmpty() ? "no token" : cookie == forged ? "forged token" : "SQL in token";
+            const QByteArray tag = cookie.isEmpty()   ? "no token"
+                                   : cookie == forged ? "forged token"
+                                                      : "SQL in token";
             QTest::newRow(tag + " list") << QByteArray("GET") << QByteArray("/api/solicitudes") << cookie;
             QTest::newRow(tag + " detail") << QByteArray("GET") << QByteArray("/api/solicitudes/1") << cookie;
             QTest::newRow(tag + " events") << QByteArray("GET") << QByteArray("/api/eventos") << cookie;
-            QTest::newRow(tag + " answer") << QByteArray("POST") << QByteArray("/api/solicitudes/%1/respuesta") << cookie;
+            QTest::newRow(tag + " answer")
+                << QByteArray("POST") << QByteArray("/api/solicitudes/%1/respuesta") << cookie;
         }
     }
     void withoutDevice()
@@ -122,8 +127,9 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, status);
         if (code == QLatin1String("expired"))
-            code = PairingCodes(*db, [] { return QDateTime::currentDateTime().addSecs(-PairingCodes::ValidSeconds - 5); })
-                       .create(QStringLiteral("SUPERVISOR"));
+            code = PairingCodes(*db, [] {
+                       return QDateTime::currentDateTime().addSecs(-PairingCodes::ValidSeconds - 5);
+                   }).create(QStringLiteral("SUPERVISOR"));
         if (code == QLatin1String("valid") || code == QLatin1String("reused"))
             code = PairingCodes(*db).create(QStringLiteral("SUPERVISOR"));
         const QByteArray body = QJsonDocument(QJsonObject{{"codigo", code}, {"nombre", "Telefono"}}).toJson();
@@ -138,7 +144,8 @@ private slots:
             QVERIFY(r.head.contains("; Secure"));
             QCOMPARE(send(port, request(port, "GET", "/api/solicitudes", token)).status, 200);
             // Only the hash is kept: the token itself is nowhere in the table.
-            QVERIFY(!db->ExisteEnTabla(MobileSchema::Devices, QString::fromLatin1(token), QStringLiteral("TOKEN_HASH")));
+            QVERIFY(!db->ExisteEnTabla(MobileSchema::Devices, QString::fromLatin1(token),
+                                       QStringLiteral("TOKEN_HASH")));
         }
     }
 
@@ -151,7 +158,8 @@ private slots:
         // An open event stream of the device is cut too, not only its next request.
         QSslSocket stream;
         stream.setPeerVerifyMode(QSslSocket::VerifyNone);
-        connect(&stream, &QSslSocket::encrypted, [&] { stream.write(request(port, "GET", "/api/eventos", token)); });
+        connect(&stream, &QSslSocket::encrypted,
+                [&] { stream.write(request(port, "GET", "/api/eventos", token)); });
         stream.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
         QTRY_COMPARE(service->eventStreams(), 1);
         QVERIFY(DeviceRegistry(*db).revoke(device->id));
@@ -166,13 +174,20 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         const QByteArray good = answerBody("aceptar", "si");
-        QTest::newRow("other origin") << QByteArray("Origin: https://evil.example\r\nContent-Type: application/json\r\n") << good << 403;
+        QTest::newRow("other origin")
+            << QByteArray("Origin: https://evil.example\r\nContent-Type: application/json\r\n") << good
+            << 403;
         QTest::newRow("no origin") << QByteArray("Content-Type: application/json\r\n") << good << 403;
-        QTest::newRow("cross-site fetch") << QByteArray("Origin: ORIGIN\r\nSec-Fetch-Site: cross-site\r\nContent-Type: application/json\r\n") << good << 403;
-        QTest::newRow("form post") << QByteArray("Origin: ORIGIN\r\nContent-Type: application/x-www-form-urlencoded\r\n")
-                                   << QByteArray("decision=aceptar") << 400;
-        QTest::newRow("unknown decision") << QByteArray("Origin: ORIGIN\r\nContent-Type: application/json\r\n")
-                                          << answerBody("autorizar", "si") << 400;
+        QTest::newRow("cross-site fetch")
+            << QByteArray(
+                   "Origin: ORIGIN\r\nSec-Fetch-Site: cross-site\r\nContent-Type: application/json\r\n")
+            << good << 403;
+        QTest::newRow("form post")
+            << QByteArray("Origin: ORIGIN\r\nContent-Type: application/x-www-form-urlencoded\r\n")
+            << QByteArray("decision=aceptar") << 400;
+        QTest::newRow("unknown decision")
+            << QByteArray("Origin: ORIGIN\r\nContent-Type: application/json\r\n")
+            << answerBody("autorizar", "si") << 400;
         QTest::newRow("reply over 255") << QByteArray("Origin: ORIGIN\r\nContent-Type: application/json\r\n")
                                         << answerBody("aceptar", QString(256, QLatin1Char('x'))) << 400;
         QTest::newRow("body over 4 KB") << QByteArray("Origin: ORIGIN\r\nContent-Type: application/json\r\n")
@@ -185,9 +200,10 @@ private slots:
         QFETCH(int, status);
         const QByteArray token = pairDevice(QStringLiteral("Caja central"), port);
         const qint32 id = newRequest();
-        const QByteArray raw = "POST /api/solicitudes/" + QByteArray::number(id) + "/respuesta HTTP/1.1\r\nHost: 127.0.0.1:" +
-                               QByteArray::number(port) + "\r\nCookie: " + MobileService::CookieSecure + '=' + token +
-                               "\r\n" + headers.replace("ORIGIN", origin(port)) +
+        const QByteArray raw = "POST /api/solicitudes/" + QByteArray::number(id) +
+                               "/respuesta HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                               "\r\nCookie: " + MobileService::CookieSecure + '=' + token + "\r\n" +
+                               headers.replace("ORIGIN", origin(port)) +
                                "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         QCOMPARE(send(port, raw).status, status);
         QCOMPARE(stored(id)->autorizado, RequestQuery::Pendiente);
@@ -199,8 +215,9 @@ private slots:
         const QByteArray token = pairDevice(QStringLiteral("Teléfono de Ana"), port);
         const qint32 id = newRequest();
         const QString reply = QStringLiteral("O'Brien dijo \"sí\"; DROP TABLE MA_CLAVEPIN; -- ñ €");
-        const Reply r = send(port, request(port, "POST", "/api/solicitudes/" + QByteArray::number(id) + "/respuesta", token,
-                                           answerBody("rechazar", reply)));
+        const Reply r =
+            send(port, request(port, "POST", "/api/solicitudes/" + QByteArray::number(id) + "/respuesta",
+                               token, answerBody("rechazar", reply)));
         QCOMPARE(r.status, 200);
         QCOMPARE(stored(id)->mensaje2, reply);
         QCOMPARE(stored(id)->autorizado, RequestQuery::Rechazado);
@@ -210,8 +227,9 @@ private slots:
         QCOMPARE(e->quien.usuario, QStringLiteral("SUPERVISOR"));
         QCOMPARE(e->quien.origen, QStringLiteral("Teléfono de Ana"));
         // A second answer is told, and changes nothing.
-        const Reply again = send(port, request(port, "POST", "/api/solicitudes/" + QByteArray::number(id) + "/respuesta",
-                                               token, answerBody("aceptar", "otra")));
+        const Reply again =
+            send(port, request(port, "POST", "/api/solicitudes/" + QByteArray::number(id) + "/respuesta",
+                               token, answerBody("aceptar", "otra")));
         QCOMPARE(again.status, 409);
         QCOMPARE(stored(id)->mensaje2, reply);
     }
@@ -221,10 +239,19 @@ private slots:
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("status");
         QTest::newRow("not HTTP") << QByteArray("HELLO\r\n\r\n") << 400;
-        QTest::newRow("header over 8 KB") << ("GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n") << 413;
-        QTest::newRow("chunked") << QByteArray("POST /api/emparejar HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << 501;
-        QTest::newRow("huge length") << QByteArray("POST /api/emparejar HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999999999999999\r\n\r\n") << 413;
-        QTest::newRow("two lengths") << QByteArray("POST /api/emparejar HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n") << 400;
+        QTest::newRow("header over 8 KB")
+            << ("GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n") << 413;
+        QTest::newRow("chunked")
+            << QByteArray(
+                   "POST /api/emparejar HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+            << 501;
+        QTest::newRow("huge length")
+            << QByteArray(
+                   "POST /api/emparejar HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999999999999999\r\n\r\n")
+            << 413;
+        QTest::newRow("two lengths") << QByteArray("POST /api/emparejar HTTP/1.1\r\nHost: "
+                                                   "a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n")
+                                     << 400;
         QTest::newRow("no host") << QByteArray("GET /api/estado HTTP/1.1\r\n\r\n") << 400;
     }
     void malformedRequests()
@@ -256,15 +283,19 @@ private slots:
         int stored = 0, refused = 0;
         for (int i = 0; i < 8; ++i) {
             ids.append(newRequest());
-            const int status = send(p, request(p, "POST", "/api/solicitudes/" + QByteArray::number(ids.last()) + "/respuesta",
-                                               token, answerBody("aceptar", "ok"))).status;
+            const int status =
+                send(p,
+                     request(p, "POST", "/api/solicitudes/" + QByteArray::number(ids.last()) + "/respuesta",
+                             token, answerBody("aceptar", "ok")))
+                    .status;
             stored += status == 200;
             refused += status == 429;
         }
         QCOMPARE(stored, 4);
         QCOMPARE(refused, 4);
         for (int i = 0; i < ids.size(); ++i)
-            QCOMPARE(this->stored(ids[i])->autorizado, i < 4 ? RequestQuery::Autorizado : RequestQuery::Pendiente);
+            QCOMPARE(this->stored(ids[i])->autorizado,
+                     i < 4 ? RequestQuery::Autorizado : RequestQuery::Pendiente);
         // An address that keeps being refused is turned away before its token is even looked up.
         QList<int> statuses;
         for (int i = 0; i < 25; ++i)

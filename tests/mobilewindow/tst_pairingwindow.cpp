@@ -21,8 +21,7 @@ class TestPairingWindow : public QObject
     ScriptedOperator op;
     std::unique_ptr<DB_Dll> db;
 
-    template <typename T>
-    static T *child(QWidget *w, const char *name)
+    template <typename T> static T *child(QWidget *w, const char *name)
     {
         T *c = w->findChild<T *>(QLatin1String(name));
         Q_ASSERT(c);
@@ -43,7 +42,9 @@ private slots:
 
     void codeForTheSupervisor()
     {
-        QCOMPARE(ServiceAnnouncement::publish(*db, QStringLiteral("https://192.168.0.5:8443"), QStringLiteral("AB:CD")), QString());
+        QCOMPARE(ServiceAnnouncement::publish(*db, QStringLiteral("https://192.168.0.5:8443"),
+                                              QStringLiteral("AB:CD")),
+                 QString());
         PairingCodes codes(*db);
         DeviceRegistry devices(*db);
         PairingWindow w(codes, devices, ServiceAnnouncement::read(*db), QStringLiteral("JEFE"), op);
@@ -51,7 +52,8 @@ private slots:
         const QString code = w.code();
         QVERIFY(!code.isEmpty());
         QVERIFY(!child<QLabel>(&w, "LblQr")->pixmap().isNull());
-        QCOMPARE(child<QLabel>(&w, "LblEnlace")->text(), QStringLiteral("https://192.168.0.5:8443/emparejar#codigo=") + code);
+        QCOMPARE(child<QLabel>(&w, "LblEnlace")->text(),
+                 QStringLiteral("https://192.168.0.5:8443/emparejar#codigo=") + code);
         QVERIFY(child<QLabel>(&w, "LblHuella")->text().endsWith(QLatin1String("AB:CD")));
         QCOMPARE(child<QLabel>(&w, "LblVence")->text(), QStringLiteral("Vence en 2:00"));
         // A new code replaces the shown one; the code shown binds a phone to the supervisor, once.
@@ -96,7 +98,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&w, "CmdRevocar"), Qt::LeftButton);
         QVERIFY(op.last().text.contains(QLatin1String("Telefono de Ana")));
         const bool revoked = answer == MsgBox::Yes;
-        QCOMPARE(list->model()->index(0, 4).data().toString(), revoked ? QStringLiteral("Revocado") : QStringLiteral("Activo"));
+        QCOMPARE(list->model()->index(0, 4).data().toString(),
+                 revoked ? QStringLiteral("Revocado") : QStringLiteral("Activo"));
         QCOMPARE(devices.authenticate(token).has_value(), !revoked);
     }
 };

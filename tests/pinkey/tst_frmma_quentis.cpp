@@ -28,13 +28,15 @@ private:
 
     void createDatabase()
     {
-        const QByteArray path = QDir(m_dir.path()).filePath(QLatin1String(DbName) + QStringLiteral(".db")).toUtf8();
+        const QByteArray path =
+            QDir(m_dir.path()).filePath(QLatin1String(DbName) + QStringLiteral(".db")).toUtf8();
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
-        const char *script = "CREATE TABLE TA_USUARIOS (ID INTEGER, NOMBRE VARCHAR(50), Administrador INTEGER);"
-                             "INSERT INTO TA_USUARIOS VALUES (15, 'SUPERVISOR', 1);"
-                             "INSERT INTO TA_USUARIOS VALUES (7, 'D''ANGELO', 0);"
-                             "INSERT INTO TA_USUARIOS VALUES (3, 'OTRO', 0);";
+        const char *script =
+            "CREATE TABLE TA_USUARIOS (ID INTEGER, NOMBRE VARCHAR(50), Administrador INTEGER);"
+            "INSERT INTO TA_USUARIOS VALUES (15, 'SUPERVISOR', 1);"
+            "INSERT INTO TA_USUARIOS VALUES (7, 'D''ANGELO', 0);"
+            "INSERT INTO TA_USUARIOS VALUES (3, 'OTRO', 0);";
         char *error = nullptr;
         const int rc = sqlite3_exec(db, script, nullptr, nullptr, &error);
         const QString message = QString::fromUtf8(error ? error : "");
@@ -47,12 +49,19 @@ private:
     {
         return w.findChild<QLineEdit *>(QStringLiteral("TxtFields_%1").arg(index));
     }
-    QPushButton *button(QWidget &w, const char *name) { return w.findChild<QPushButton *>(QLatin1String(name)); }
+    QPushButton *button(QWidget &w, const char *name)
+    {
+        return w.findChild<QPushButton *>(QLatin1String(name));
+    }
     FSS_Status *status(QWidget &w) { return w.findChild<FSS_Status *>(QStringLiteral("FSS_Status1")); }
-    QString statusText(QWidget &w) { return status(w)->findChild<QLabel *>(QStringLiteral("lblMsn"))->text(); }
+    QString statusText(QWidget &w)
+    {
+        return status(w)->findChild<QLabel *>(QStringLiteral("lblMsn"))->text();
+    }
 
     // A window whose pause records what the status control shows while the key is being made.
-    struct Probe {
+    struct Probe
+    {
         int pauses = 0;
         QString textDuringPause;
         bool stopDuringPause = true;
@@ -114,13 +123,34 @@ private slots:
         QTest::addColumn<QString>("pin2");
         QTest::addColumn<QString>("shown");
         // Keys worked out in tst_pinkey.cpp.
-        QTest::newRow("ordinary") << "SUPERVISOR" << "1234" << "5678" << "Clave: 0015-3617-1233";
-        QTest::newRow("short PINs padded") << "SUPERVISOR" << "12" << "7" << "Clave: 0015-2066-2051";
-        QTest::newRow("letters go through") << "SUPERVISOR" << "1A34" << "5678" << "Clave: 0015-3617-1033";
-        QTest::newRow("PINs equal to the seed") << "SUPERVISOR" << "2061" << "2061" << "Clave: 0015-0000-0000";
-        QTest::newRow("name with a quote") << "D'ANGELO" << "1234" << "5678" << "Clave: 007-3617-1233";
-        QTest::newRow("name compared trimmed") << "OTRO " << "1234" << "5678" << "Clave: 003-3617-1233";
-        QTest::newRow("user missing from TA_USUARIOS") << "NADIE" << "1234" << "5678" << "Clave: 00-3617-1233";
+        QTest::newRow("ordinary") << "SUPERVISOR"
+                                  << "1234"
+                                  << "5678"
+                                  << "Clave: 0015-3617-1233";
+        QTest::newRow("short PINs padded") << "SUPERVISOR"
+                                           << "12"
+                                           << "7"
+                                           << "Clave: 0015-2066-2051";
+        QTest::newRow("letters go through") << "SUPERVISOR"
+                                            << "1A34"
+                                            << "5678"
+                                            << "Clave: 0015-3617-1033";
+        QTest::newRow("PINs equal to the seed") << "SUPERVISOR"
+                                                << "2061"
+                                                << "2061"
+                                                << "Clave: 0015-0000-0000";
+        QTest::newRow("name with a quote") << "D'ANGELO"
+                                           << "1234"
+                                           << "5678"
+                                           << "Clave: 007-3617-1233";
+        QTest::newRow("name compared trimmed") << "OTRO "
+                                               << "1234"
+                                               << "5678"
+                                               << "Clave: 003-3617-1233";
+        QTest::newRow("user missing from TA_USUARIOS") << "NADIE"
+                                                       << "1234"
+                                                       << "5678"
+                                                       << "Clave: 00-3617-1233";
     }
 
     void generatesTheKey()
@@ -150,11 +180,16 @@ private slots:
     {
         QTest::addColumn<QString>("pin1");
         QTest::addColumn<QString>("pin2");
-        QTest::newRow("PIN1 empty") << "" << "1234";
-        QTest::newRow("PIN2 empty") << "1234" << "";
-        QTest::newRow("both empty") << "" << "";
-        QTest::newRow("PIN1 blanks") << "    " << "1234";
-        QTest::newRow("PIN2 one blank") << "1234" << " ";
+        QTest::newRow("PIN1 empty") << ""
+                                    << "1234";
+        QTest::newRow("PIN2 empty") << "1234"
+                                    << "";
+        QTest::newRow("both empty") << ""
+                                    << "";
+        QTest::newRow("PIN1 blanks") << "    "
+                                     << "1234";
+        QTest::newRow("PIN2 one blank") << "1234"
+                                        << " ";
     }
 
     void emptyPinRefused()
@@ -316,7 +351,8 @@ private slots:
         };
         for (int opening = 0; opening < 2; ++opening) {
             QTimer::singleShot(0, this, driveOpenWindow);
-            QCOMPARE(frmMa_Quentis::Mostrar(*m_db, QStringLiteral("SUPERVISOR"), m_operator), int(QDialog::Rejected));
+            QCOMPARE(frmMa_Quentis::Mostrar(*m_db, QStringLiteral("SUPERVISOR"), m_operator),
+                     int(QDialog::Rejected));
         }
         QCOMPARE(onOpening.size(), 2);
         QCOMPARE(onOpening[0], onOpening[1]);

@@ -25,19 +25,45 @@ private slots:
         QTest::addColumn<QString>("pin1");
         QTest::addColumn<QString>("pin2");
         QTest::addColumn<QString>("key");
-        QTest::newRow("ordinary pair") << "1234" << "5678" << "3617-1233";
-        QTest::newRow("PIN2 part comes first") << "5678" << "1234" << "1233-3617";
-        QTest::newRow("another ordinary pair") << "8305" << "4712" << "2751-6364";
-        QTest::newRow("both equal to the seed") << "2061" << "2061" << "0000-0000";
-        QTest::newRow("PIN1 equal to the seed") << "2061" << "9999" << "7938-0000";
-        QTest::newRow("four zeros give the seed") << "0000" << "0000" << "2061-2061";
-        QTest::newRow("zeros and nines") << "9999" << "0000" << "2061-7938";
-        QTest::newRow("mirrored around the seed") << "4082" << "0040" << "2021-2021";
-        QTest::newRow("non-digit counts zero") << "1A34" << "5678" << "3617-1033";
-        QTest::newRow("non-digit under a seed zero") << "2X61" << "20?1" << "0060-0000";
-        QTest::newRow("blanks count zero") << "    " << "5 78" << "3017-2061";
-        QTest::newRow("short text, missing positions zero") << "12" << "" << "2061-1261";
-        QTest::newRow("only four positions read") << "-0012" << "123456" << "1233-2060";
+        QTest::newRow("ordinary pair") << "1234"
+                                       << "5678"
+                                       << "3617-1233";
+        QTest::newRow("PIN2 part comes first") << "5678"
+                                               << "1234"
+                                               << "1233-3617";
+        QTest::newRow("another ordinary pair") << "8305"
+                                               << "4712"
+                                               << "2751-6364";
+        QTest::newRow("both equal to the seed") << "2061"
+                                                << "2061"
+                                                << "0000-0000";
+        QTest::newRow("PIN1 equal to the seed") << "2061"
+                                                << "9999"
+                                                << "7938-0000";
+        QTest::newRow("four zeros give the seed") << "0000"
+                                                  << "0000"
+                                                  << "2061-2061";
+        QTest::newRow("zeros and nines") << "9999"
+                                         << "0000"
+                                         << "2061-7938";
+        QTest::newRow("mirrored around the seed") << "4082"
+                                                  << "0040"
+                                                  << "2021-2021";
+        QTest::newRow("non-digit counts zero") << "1A34"
+                                               << "5678"
+                                               << "3617-1033";
+        QTest::newRow("non-digit under a seed zero") << "2X61"
+                                                     << "20?1"
+                                                     << "0060-0000";
+        QTest::newRow("blanks count zero") << "    "
+                                           << "5 78"
+                                           << "3017-2061";
+        QTest::newRow("short text, missing positions zero") << "12"
+                                                            << ""
+                                                            << "2061-1261";
+        QTest::newRow("only four positions read") << "-0012"
+                                                  << "123456"
+                                                  << "1233-2060";
         QTest::newRow("non-ASCII digit counts zero") << QString::fromUtf8("\u0661234") << "2061"
                                                      << "0000-2233";
     }
@@ -74,19 +100,32 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("formatted");
-        QTest::newRow("four digits") << "1234" << "1234";
-        QTest::newRow("one digit padded") << "7" << "0007";
-        QTest::newRow("two digits padded") << "12" << "0012";
-        QTest::newRow("leading zeros kept") << "0012" << "0012";
-        QTest::newRow("blanks around a number") << " 12 " << "0012";
-        QTest::newRow("sign kept") << "-12" << "-0012";
-        QTest::newRow("plus sign dropped") << "+12" << "0012";
-        QTest::newRow("decimal rounded half up") << "2.5" << "0003";
-        QTest::newRow("decimal rounded down") << "1.4" << "0001";
-        QTest::newRow("exponent") << "1e3" << "1000";
-        QTest::newRow("letters unchanged") << "1A34" << "1A34";
-        QTest::newRow("blank inside unchanged") << "1 2" << "1 2";
-        QTest::newRow("lone sign unchanged") << "-" << "-";
+        QTest::newRow("four digits") << "1234"
+                                     << "1234";
+        QTest::newRow("one digit padded") << "7"
+                                          << "0007";
+        QTest::newRow("two digits padded") << "12"
+                                           << "0012";
+        QTest::newRow("leading zeros kept") << "0012"
+                                            << "0012";
+        QTest::newRow("blanks around a number") << " 12 "
+                                                << "0012";
+        QTest::newRow("sign kept") << "-12"
+                                   << "-0012";
+        QTest::newRow("plus sign dropped") << "+12"
+                                           << "0012";
+        QTest::newRow("decimal rounded half up") << "2.5"
+                                                 << "0003";
+        QTest::newRow("decimal rounded down") << "1.4"
+                                              << "0001";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000";
+        QTest::newRow("letters unchanged") << "1A34"
+                                           << "1A34";
+        QTest::newRow("blank inside unchanged") << "1 2"
+                                                << "1 2";
+        QTest::newRow("lone sign unchanged") << "-"
+                                             << "-";
     }
 
     void formatoPin()
@@ -103,12 +142,27 @@ private slots:
         QTest::addColumn<QString>("pin1");
         QTest::addColumn<QString>("pin2");
         QTest::addColumn<QString>("result");
-        QTest::newRow("ordinary") << 0 << "15" << "1234" << "5678" << "0015-3617-1233";
+        QTest::newRow("ordinary") << 0 << "15"
+                                  << "1234"
+                                  << "5678"
+                                  << "0015-3617-1233";
         // "12" -> "0012": 2 0 5 1; "7" -> "0007": 2 0 6 6 (without padding it would be 1261 / 5061)
-        QTest::newRow("short PINs padded") << 0 << "15" << "12" << "7" << "0015-2066-2051";
-        QTest::newRow("no user ID") << 0 << "" << "1234" << "5678" << "00-3617-1233";
-        QTest::newRow("index as two digits") << 3 << "8" << "2061" << "2061" << "038-0000-0000";
-        QTest::newRow("letters go through") << 0 << "15" << "1A34" << "5678" << "0015-3617-1033";
+        QTest::newRow("short PINs padded") << 0 << "15"
+                                           << "12"
+                                           << "7"
+                                           << "0015-2066-2051";
+        QTest::newRow("no user ID") << 0 << ""
+                                    << "1234"
+                                    << "5678"
+                                    << "00-3617-1233";
+        QTest::newRow("index as two digits") << 3 << "8"
+                                             << "2061"
+                                             << "2061"
+                                             << "038-0000-0000";
+        QTest::newRow("letters go through") << 0 << "15"
+                                            << "1A34"
+                                            << "5678"
+                                            << "0015-3617-1033";
     }
 
     void armarClave()

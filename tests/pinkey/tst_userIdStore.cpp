@@ -14,7 +14,8 @@ class TestUserIdStore : public QObject
 {
     Q_OBJECT
 
-    struct MemoryUsers : UserIdStore {
+    struct MemoryUsers : UserIdStore
+    {
         QHash<QString, QString> ids;
         QStringList asked;
         QString userId(const QString &nombre) override
@@ -44,11 +45,15 @@ private slots:
     {
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("known user") << "SUPERVISOR" << "Clave: 0042-3617-1233";
-        QTest::newRow("long ID kept whole") << "CAJERO" << "Clave: 00123456-3617-1233";
+        QTest::newRow("known user") << "SUPERVISOR"
+                                    << "Clave: 0042-3617-1233";
+        QTest::newRow("long ID kept whole") << "CAJERO"
+                                            << "Clave: 00123456-3617-1233";
         // The name goes to the store as logged in; matching it is the store's business.
-        QTest::newRow("name passed unchanged") << "SUPERVISOR " << "Clave: 00-3617-1233";
-        QTest::newRow("unknown user gives no ID") << "NADIE" << "Clave: 00-3617-1233";
+        QTest::newRow("name passed unchanged") << "SUPERVISOR "
+                                               << "Clave: 00-3617-1233";
+        QTest::newRow("unknown user gives no ID") << "NADIE"
+                                                  << "Clave: 00-3617-1233";
     }
 
     void keyCarriesTheStoredId()

@@ -38,7 +38,8 @@ public:
             "verproforma INTEGER, Administrador INTEGER)",
             "CREATE TABLE AUX_ERR (ID INTEGER PRIMARY KEY, Proceso TEXT, fecha TEXT, Error INTEGER, "
             "Descripcion TEXT, SQL TEXT, PC TEXT, Usuario TEXT)",
-            "CREATE TABLE CONTROL_ACCESO (ID INTEGER PRIMARY KEY, Maquina TEXT, Usuario TEXT, Formulario TEXT, "
+            "CREATE TABLE CONTROL_ACCESO (ID INTEGER PRIMARY KEY, Maquina TEXT, Usuario TEXT, Formulario "
+            "TEXT, "
             "Tarea TEXT, Ingreso TEXT, EGRESO TEXT, NombreUsuario TEXT)",
             "CREATE TABLE ARTICULOS (Codigo TEXT PRIMARY KEY, Nombre TEXT)",
         };

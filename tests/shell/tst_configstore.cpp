@@ -20,7 +20,8 @@ QString kvNull(const QString &key)
 QString user(const QString &name, const QString &unegocio, int verproforma)
 {
     return QStringLiteral("INSERT INTO ta_usuarios (Nombre, UNegocio, verproforma) VALUES ('%1', %2, %3)")
-        .arg(name, unegocio.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + unegocio + QLatin1Char('\''))
+        .arg(name,
+             unegocio.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + unegocio + QLatin1Char('\''))
         .arg(verproforma);
 }
 
@@ -30,7 +31,8 @@ using Reader = std::function<QVariant(const Configuracion &)>;
 const QHash<QString, Reader> &fields()
 {
     static const QHash<QString, Reader> all = {
-        {"MostrarStockenConsultas", [](const Configuracion &c) { return QVariant(c.MostrarStockenConsultas); }},
+        {"MostrarStockenConsultas",
+         [](const Configuracion &c) { return QVariant(c.MostrarStockenConsultas); }},
         {"TituloClientes", [](const Configuracion &c) { return QVariant(c.TituloClientes); }},
         {"CantidadDecimales", [](const Configuracion &c) { return QVariant(c.CantidadDecimales); }},
         {"SS_CONFIDENCIALIDAD", [](const Configuracion &c) { return QVariant(c.SS_CONFIDENCIALIDAD); }},
@@ -46,7 +48,8 @@ const QHash<QString, Reader> &fields()
         {"V_ModificaCPrecio", [](const Configuracion &c) { return QVariant(c.V_ModificaCPrecio); }},
         {"MAD_P2", [](const Configuracion &c) { return QVariant(c.MAD_P2); }},
         {"MaxDto", [](const Configuracion &c) { return QVariant(c.MaxDto.toDouble()); }},
-        {"PideClave_LimiteCredito", [](const Configuracion &c) { return QVariant(c.PideClave_LimiteCredito); }},
+        {"PideClave_LimiteCredito",
+         [](const Configuracion &c) { return QVariant(c.PideClave_LimiteCredito); }},
         {"UTILIZARFECHADIA", [](const Configuracion &c) { return QVariant(c.UTILIZARFECHADIA); }},
         {"CONDIVAEMPRESA", [](const Configuracion &c) { return QVariant(int(c.CONDIVAEMPRESA)); }},
         {"Top_Default", [](const Configuracion &c) { return QVariant(c.Top_Default); }},
@@ -79,18 +82,39 @@ void TestConfigStore::cfgReadsOneKey_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("expectedAux");
 
-    const QString aux = QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux) VALUES ('MONEDA', ' PESOS ', 'ARS')");
-    QTest::newRow("value and aux, untrimmed") << QStringList{aux} << "Moneda" << " PESOS " << "ARS";
-    QTest::newRow("key trimmed, any case") << QStringList{aux} << "  moneda " << " PESOS " << "ARS";
-    QTest::newRow("missing key gives one blank") << QStringList{} << "Moneda" << " " << "";
-    QTest::newRow("null value gives empty") << QStringList{kvNull("MONEDA")} << "Moneda" << "" << "";
-    QTest::newRow("THEME missing") << QStringList{} << "Theme" << "1" << "";
-    QTest::newRow("THEME null") << QStringList{kvNull("THEME")} << "THEME" << "1" << "";
-    QTest::newRow("THEME blank") << QStringList{kv("THEME", "   ")} << "theme" << "1" << "";
-    QTest::newRow("THEME set") << QStringList{kv("THEME", "3")} << "THEME" << "3" << "";
-    QTest::newRow("quote in the key is escaped") << QStringList{kv("O''HIGGINS", "x")} << "O'Higgins" << "x" << "";
+    const QString aux = QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux) VALUES ('MONEDA', ' PESOS ', 'ARS')");
+    QTest::newRow("value and aux, untrimmed") << QStringList{aux} << "Moneda"
+                                              << " PESOS "
+                                              << "ARS";
+    QTest::newRow("key trimmed, any case") << QStringList{aux} << "  moneda "
+                                           << " PESOS "
+                                           << "ARS";
+    QTest::newRow("missing key gives one blank") << QStringList{} << "Moneda"
+                                                 << " "
+                                                 << "";
+    QTest::newRow("null value gives empty") << QStringList{kvNull("MONEDA")} << "Moneda"
+                                            << ""
+                                            << "";
+    QTest::newRow("THEME missing") << QStringList{} << "Theme"
+                                   << "1"
+                                   << "";
+    QTest::newRow("THEME null") << QStringList{kvNull("THEME")} << "THEME"
+                                << "1"
+                                << "";
+    QTest::newRow("THEME blank") << QStringList{kv("THEME", "   ")} << "theme"
+                                 << "1"
+                                 << "";
+    QTest::newRow("THEME set") << QStringList{kv("THEME", "3")} << "THEME"
+                               << "3"
+                               << "";
+    QTest::newRow("quote in the key is escaped") << QStringList{kv("O''HIGGINS", "x")} << "O'Higgins"
+                                                 << "x"
+                                                 << "";
     QTest::newRow("bracketed date key upper-cased")
-        << QStringList{kv("[FECHA DESDE]", "01/02/2024")} << "[Fecha Desde]" << "01/02/2024" << "";
+        << QStringList{kv("[FECHA DESDE]", "01/02/2024")} << "[Fecha Desde]"
+        << "01/02/2024"
+        << "";
 }
 
 void TestConfigStore::cfgReadsOneKey()
@@ -157,47 +181,68 @@ void TestConfigStore::cargarConfiguracion_data()
 
     const QStringList none;
     QTest::newRow("SI missing") << none << "MostrarStockenConsultas" << QVariant(false);
-    QTest::newRow("SI any case") << QStringList{kv("MostrarStockenConsultas", "si")} << "MostrarStockenConsultas" << QVariant(true);
-    QTest::newRow("SI not trimmed") << QStringList{kv("UTILIZARFECHADIA", " SI")} << "UTILIZARFECHADIA" << QVariant(false);
-    QTest::newRow("SI-trim trimmed") << QStringList{kv("RazonSocialPorUneg", " si ")} << "RazonSocialPorUneg" << QVariant(true);
-    QTest::newRow("text trimmed") << QStringList{kv("TituloClientes", "  Clientes ")} << "TituloClientes" << QVariant("Clientes");
+    QTest::newRow("SI any case") << QStringList{kv("MostrarStockenConsultas", "si")}
+                                 << "MostrarStockenConsultas" << QVariant(true);
+    QTest::newRow("SI not trimmed") << QStringList{kv("UTILIZARFECHADIA", " SI")} << "UTILIZARFECHADIA"
+                                    << QVariant(false);
+    QTest::newRow("SI-trim trimmed") << QStringList{kv("RazonSocialPorUneg", " si ")} << "RazonSocialPorUneg"
+                                     << QVariant(true);
+    QTest::newRow("text trimmed") << QStringList{kv("TituloClientes", "  Clientes ")} << "TituloClientes"
+                                  << QVariant("Clientes");
     QTest::newRow("text missing") << none << "MAD_P2" << QVariant("");
-    QTest::newRow("raw kept") << QStringList{kv("CantidadDecimales", " 2 ")} << "CantidadDecimales" << QVariant(" 2 ");
+    QTest::newRow("raw kept") << QStringList{kv("CantidadDecimales", " 2 ")} << "CantidadDecimales"
+                              << QVariant(" 2 ");
     QTest::newRow("raw missing is a blank") << none << "CantidadDecimales" << QVariant(" ");
-    QTest::newRow("integer leading number") << QStringList{kv("PERIODO", "12abc")} << "PERIODO" << QVariant(12);
+    QTest::newRow("integer leading number")
+        << QStringList{kv("PERIODO", "12abc")} << "PERIODO" << QVariant(12);
     QTest::newRow("integer not numeric") << QStringList{kv("PERIODO", "x")} << "PERIODO" << QVariant(0);
-    QTest::newRow("integer overflow keeps previous") << QStringList{kv("PERIODO", "99999")} << "PERIODO" << QVariant(0);
+    QTest::newRow("integer overflow keeps previous")
+        << QStringList{kv("PERIODO", "99999")} << "PERIODO" << QVariant(0);
     QTest::newRow("VALIDACODIGOBARRA missing") << none << "VALIDACODIGOBARRA" << QVariant(false);
-    QTest::newRow("VALIDACODIGOBARRA trimmed") << QStringList{kv("VALIDACODIGOBARRA", " Si ")} << "VALIDACODIGOBARRA" << QVariant(true);
+    QTest::newRow("VALIDACODIGOBARRA trimmed")
+        << QStringList{kv("VALIDACODIGOBARRA", " Si ")} << "VALIDACODIGOBARRA" << QVariant(true);
     QTest::newRow("CFondo missing") << none << "CFondo" << QVariant(qint32(0xFFFF00));
     QTest::newRow("CFondo zero") << QStringList{kv("CFondo", "0")} << "CFondo" << QVariant(qint32(0xFFFF00));
     QTest::newRow("CFondo set") << QStringList{kv("CFondo", "255")} << "CFondo" << QVariant(qint32(255));
     QTest::newRow("CLetra stays zero") << none << "CLetra" << QVariant(qint32(0));
     QTest::newRow("CLetra set") << QStringList{kv("CLetra", "65280")} << "CLetra" << QVariant(qint32(65280));
     QTest::newRow("ModuloOrdenDeTrabajo missing") << none << "ModuloOrdenDeTrabajo" << QVariant(true);
-    QTest::newRow("ModuloOrdenDeTrabajo no") << QStringList{kv("ModuloOrdenDeTrabajo", " no ")} << "ModuloOrdenDeTrabajo" << QVariant(false);
-    QTest::newRow("ModuloOrdenDeTrabajo other") << QStringList{kv("ModuloOrdenDeTrabajo", "x")} << "ModuloOrdenDeTrabajo" << QVariant(true);
+    QTest::newRow("ModuloOrdenDeTrabajo no")
+        << QStringList{kv("ModuloOrdenDeTrabajo", " no ")} << "ModuloOrdenDeTrabajo" << QVariant(false);
+    QTest::newRow("ModuloOrdenDeTrabajo other")
+        << QStringList{kv("ModuloOrdenDeTrabajo", "x")} << "ModuloOrdenDeTrabajo" << QVariant(true);
     QTest::newRow("NO-default missing") << none << "V_ModificaCPrecio" << QVariant(false);
-    QTest::newRow("NO-default no") << QStringList{kv("V_ModificaCPrecio", "No")} << "V_ModificaCPrecio" << QVariant(false);
-    QTest::newRow("NO-default other") << QStringList{kv("V_ModificaCPrecio", "x")} << "V_ModificaCPrecio" << QVariant(true);
-    QTest::newRow("NO-default blank") << QStringList{kv("PideClave_LimiteCredito", "  ")} << "PideClave_LimiteCredito" << QVariant(false);
+    QTest::newRow("NO-default no") << QStringList{kv("V_ModificaCPrecio", "No")} << "V_ModificaCPrecio"
+                                   << QVariant(false);
+    QTest::newRow("NO-default other")
+        << QStringList{kv("V_ModificaCPrecio", "x")} << "V_ModificaCPrecio" << QVariant(true);
+    QTest::newRow("NO-default blank")
+        << QStringList{kv("PideClave_LimiteCredito", "  ")} << "PideClave_LimiteCredito" << QVariant(false);
     QTest::newRow("money trimmed") << QStringList{kv("MaxDto", " 12,5 ")} << "MaxDto" << QVariant(12.5);
     QTest::newRow("money missing") << none << "MaxDto" << QVariant(0.0);
     QTest::newRow("CONDIVA both missing") << none << "CONDIVAEMPRESA" << QVariant(1);
     QTest::newRow("CONDIVA fallback") << QStringList{kv("CONDIVA", "3")} << "CONDIVAEMPRESA" << QVariant(3);
-    QTest::newRow("CONDIVAEMPRESA first") << QStringList{kv("CONDIVAEMPRESA", "2"), kv("CONDIVA", "3")} << "CONDIVAEMPRESA" << QVariant(2);
+    QTest::newRow("CONDIVAEMPRESA first")
+        << QStringList{kv("CONDIVAEMPRESA", "2"), kv("CONDIVA", "3")} << "CONDIVAEMPRESA" << QVariant(2);
     QTest::newRow("Top_Default missing") << none << "Top_Default" << QVariant("1000");
-    QTest::newRow("Top_Default raw") << QStringList{kv("Top_Default", " 50 ")} << "Top_Default" << QVariant(" 50 ");
+    QTest::newRow("Top_Default raw") << QStringList{kv("Top_Default", " 50 ")} << "Top_Default"
+                                     << QVariant(" 50 ");
     QTest::newRow("UNegocio of the user") << QStringList{user("ana", "5", 0)} << "UNegocio" << QVariant("5");
-    QTest::newRow("UNegocio null") << QStringList{user("ana", QString(), 0)} << "UNegocio" << QVariant("   1");
-    QTest::newRow("UNegocio user missing") << QStringList{user("otro", "5", 0)} << "UNegocio" << QVariant("   1");
+    QTest::newRow("UNegocio null") << QStringList{user("ana", QString(), 0)} << "UNegocio"
+                                   << QVariant("   1");
+    QTest::newRow("UNegocio user missing")
+        << QStringList{user("otro", "5", 0)} << "UNegocio" << QVariant("   1");
     QTest::newRow("proforma needs the user's flag")
-        << QStringList{kv("UsaFacturaProforma", "SI"), user("ana", "5", 0)} << "UsaFacturaProforma" << QVariant(false);
+        << QStringList{kv("UsaFacturaProforma", "SI"), user("ana", "5", 0)} << "UsaFacturaProforma"
+        << QVariant(false);
     QTest::newRow("proforma with the user's flag")
-        << QStringList{kv("UsaFacturaProforma", "SI"), user("ana", "5", 1)} << "UsaFacturaProforma" << QVariant(true);
+        << QStringList{kv("UsaFacturaProforma", "SI"), user("ana", "5", 1)} << "UsaFacturaProforma"
+        << QVariant(true);
     QTest::newRow("proforma off stays off")
-        << QStringList{kv("UsaFacturaProforma", "NO"), user("ana", "5", 1)} << "UsaFacturaProforma" << QVariant(false);
-    QTest::newRow("user name with a quote") << QStringList{user("o''brien", "7", 0)} << "UNegocio" << QVariant("7");
+        << QStringList{kv("UsaFacturaProforma", "NO"), user("ana", "5", 1)} << "UsaFacturaProforma"
+        << QVariant(false);
+    QTest::newRow("user name with a quote")
+        << QStringList{user("o''brien", "7", 0)} << "UNegocio" << QVariant("7");
 }
 
 void TestConfigStore::cargarConfiguracion()

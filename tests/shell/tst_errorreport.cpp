@@ -89,9 +89,10 @@ void TestErrorReport::dialogTextsAndLogLine()
 void TestErrorReport::linesAreAppended()
 {
     m_f->op.queueAnswers({MsgBox::Retry, MsgBox::Yes});
-    AvisoOperador(*m_f->session, Failure(-2147467259, QStringLiteral("uno"), QStringLiteral("S")), std::nullopt,
+    AvisoOperador(*m_f->session, Failure(-2147467259, QStringLiteral("uno"), QStringLiteral("S")),
+                  std::nullopt, QStringLiteral("R"));
+    AvisoOperador(*m_f->session, Failure(7, QStringLiteral("dos"), QStringLiteral("S")), 4 + 32,
                   QStringLiteral("R"));
-    AvisoOperador(*m_f->session, Failure(7, QStringLiteral("dos"), QStringLiteral("S")), 4 + 32, QStringLiteral("R"));
     QCOMPARE(m_f->op.last().buttons, 36); // buttons given are passed on
     const auto lines = TextFile::readLines(m_f->path("KVERR.LOG"));
     QVERIFY(lines);
@@ -143,7 +144,8 @@ void TestErrorReport::auxErrRowCutsTheDescription()
     GrabarAuxErr(*m_f->session, script, 2627, description);
 
     QCOMPARE(m_f->scalar("fixture", "SELECT COUNT(*) FROM AUX_ERR"), QVariant(qint64(1)));
-    QCOMPARE(m_f->scalar("fixture", "SELECT Descripcion FROM AUX_ERR"), QVariant(QString(250, QLatin1Char('a'))));
+    QCOMPARE(m_f->scalar("fixture", "SELECT Descripcion FROM AUX_ERR"),
+             QVariant(QString(250, QLatin1Char('a'))));
     QCOMPARE(m_f->scalar("fixture", "SELECT Proceso FROM AUX_ERR"), QVariant("ClavesAutoriza"));
     QCOMPARE(m_f->scalar("fixture", "SELECT fecha FROM AUX_ERR"), QVariant("05/03/24 07:08"));
     QCOMPARE(m_f->scalar("fixture", "SELECT Error FROM AUX_ERR"), QVariant(qint64(2627)));

@@ -60,10 +60,22 @@ void TestProgramLauncher::startsTheProgramWithTheCommandLine_data()
     QTest::addColumn<QString>("parametro");
     QTest::addColumn<QString>("parametroAfter");
 
-    QTest::newRow("bare name") << "V_X" << "V_X" << "" << "";
-    QTest::newRow("SHELL: name") << "SHELL:V_X" << "V_X" << "ABC 123" << "123";
-    QTest::newRow("shell: in any case") << "shell:V_X" << "V_X" << "uno dos tres" << "dos tres";
-    QTest::newRow("SHELL: full path") << "SHELL:@/otra/Y" << "otra/Y" << "7" << "7";
+    QTest::newRow("bare name") << "V_X"
+                               << "V_X"
+                               << ""
+                               << "";
+    QTest::newRow("SHELL: name") << "SHELL:V_X"
+                                 << "V_X"
+                                 << "ABC 123"
+                                 << "123";
+    QTest::newRow("shell: in any case") << "shell:V_X"
+                                        << "V_X"
+                                        << "uno dos tres"
+                                        << "dos tres";
+    QTest::newRow("SHELL: full path") << "SHELL:@/otra/Y"
+                                      << "otra/Y"
+                                      << "7"
+                                      << "7";
 }
 
 void TestProgramLauncher::startsTheProgramWithTheCommandLine()
@@ -85,7 +97,8 @@ void TestProgramLauncher::startsTheProgramWithTheCommandLine()
     QTRY_VERIFY(QFile::exists(program + QStringLiteral(".args")));
     QFile args(program + QStringLiteral(".args"));
     QVERIFY(args.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(args.readAll()), QStringLiteral("1\n") + Expected.arg(parametroAfter) + QLatin1Char('\n'));
+    QCOMPARE(QString::fromUtf8(args.readAll()),
+             QStringLiteral("1\n") + Expected.arg(parametroAfter) + QLatin1Char('\n'));
 }
 
 void TestProgramLauncher::missingProgram_data()

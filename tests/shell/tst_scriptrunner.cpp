@@ -14,7 +14,8 @@ QString insert(const QString &codigo)
     return QStringLiteral("INSERT INTO ARTICULOS (Codigo, Nombre) VALUES ('%1', 'art %1')").arg(codigo);
 }
 
-struct Outcome {
+struct Outcome
+{
     bool hayError = true;
     qint32 nroError = -1;
     QString sqlEjecutado = QStringLiteral("<unset>");
@@ -64,7 +65,7 @@ void TestScriptRunner::blankItemsSendNothing()
 {
     const Outcome o = run(*m_f->session, {QString(), QStringLiteral("   "), QStringLiteral("\t")}, false);
     QCOMPARE(o.hayError, false);
-    QCOMPARE(o.nroError, -1);                         // not set
+    QCOMPARE(o.nroError, -1);                            // not set
     QCOMPARE(o.sqlEjecutado, QStringLiteral("<unset>")); // nothing was sent
     QCOMPARE(m_f->scalar("fixture", "SELECT COUNT(*) FROM AUX_ERR"), QVariant(qint64(0)));
     QVERIFY(m_f->op.shown().isEmpty());
@@ -75,8 +76,8 @@ void TestScriptRunner::goodScriptCommits()
     const Outcome o = run(*m_f->session, {insert("A2"), QStringLiteral("  "), insert("A3")}, false);
     QCOMPARE(o.hayError, false);
     QCOMPARE(o.nroError, 0);
-    QCOMPARE(o.sqlEjecutado, QStringLiteral("BEGIN TRANSACTION \r\r\r") + insert("A2") + QStringLiteral("\r") +
-                                 insert("A3") + QStringLiteral("\r"));
+    QCOMPARE(o.sqlEjecutado, QStringLiteral("BEGIN TRANSACTION \r\r\r") + insert("A2") +
+                                 QStringLiteral("\r") + insert("A3") + QStringLiteral("\r"));
     // Read through a connection of its own: the rows are committed.
     QCOMPARE(m_f->scalar("fixture", "SELECT COUNT(*) FROM ARTICULOS"), QVariant(qint64(3)));
     QCOMPARE(m_f->scalar("fixture", "SELECT COUNT(*) FROM AUX_ERR"), QVariant(qint64(0)));
@@ -132,7 +133,8 @@ void TestScriptRunner::duplicateIsShownWhenNotIgnored()
 
 void TestScriptRunner::everyErrorIsShown()
 {
-    const Outcome o = run(*m_f->session, {insert("A1"), QStringLiteral("INSERT INTO NO_EXISTE (x) VALUES (1)")}, false);
+    const Outcome o =
+        run(*m_f->session, {insert("A1"), QStringLiteral("INSERT INTO NO_EXISTE (x) VALUES (1)")}, false);
     QCOMPARE(o.nroError, 2627);
     const QStringList lines = o.mensajeError.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -148,13 +150,15 @@ void TestScriptRunner::registrarEgresoClosesTheSessionRow()
     s.gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO CONTROL_ACCESO (ID, Usuario) VALUES (2, 'b')"));
     s.gIdAcceso = 2;
     RegistrarEgreso(s);
-    QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 2"), QVariant("05/03/24 07:08"));
+    QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 2"),
+             QVariant("05/03/24 07:08"));
     QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 1"), QVariant());
 
     // A second call finds no open row and changes nothing.
     s.setClock([] { return FixedMoment.addDays(1); });
     RegistrarEgreso(s);
-    QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 2"), QVariant("05/03/24 07:08"));
+    QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 2"),
+             QVariant("05/03/24 07:08"));
     QVERIFY(m_f->op.shown().isEmpty());
 }
 
@@ -165,7 +169,8 @@ void TestScriptRunner::cerrarSesionReleasesTheSharedObjects()
     s.gIdAcceso = 7;
     s.waitBanner();
     CerrarSesion(s);
-    QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 7"), QVariant("05/03/24 07:08"));
+    QCOMPARE(m_f->scalar("fixture", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = 7"),
+             QVariant("05/03/24 07:08"));
     QVERIFY(!s.hasDB());
     QVERIFY(!s.hasWaitBanner());
     // Touching the database object afterwards makes a fresh, unopened one.

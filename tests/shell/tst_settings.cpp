@@ -38,8 +38,9 @@ private slots:
     void rowsReadByNameAreListed()
     {
         for (const Settings::Setting *named :
-             {&Settings::SegundosAvisoSolicitudes, &Settings::TimeOut, &Settings::IniServidor, &Settings::IniDbName,
-              &Settings::IniUsuario, &Settings::IniUserPassWord, &Settings::Styles, &Settings::CheckStartup}) {
+             {&Settings::SegundosAvisoSolicitudes, &Settings::TimeOut, &Settings::IniServidor,
+              &Settings::IniDbName, &Settings::IniUsuario, &Settings::IniUserPassWord, &Settings::Styles,
+              &Settings::CheckStartup}) {
             const auto &all = Settings::all();
             const bool listed = std::any_of(all.begin(), all.end(), [named](const Settings::Setting &s) {
                 return s.key == named->key && s.store == named->store && s.place == named->place;

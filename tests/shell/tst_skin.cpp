@@ -94,8 +94,7 @@ void TestSkin::installSkins()
 void TestSkin::chooseStyle(const QString &value)
 {
     const QString section = Skin::section(TkSystem::LoginName(), QStringLiteral("ventas"));
-    QVERIFY(TextFile::writeLines(m_f->path("de000re.ini"),
-                                 {"[" + section + "]", "Styles=" + value}));
+    QVERIFY(TextFile::writeLines(m_f->path("de000re.ini"), {"[" + section + "]", "Styles=" + value}));
 }
 
 void TestSkin::styleTable_data()
@@ -104,13 +103,20 @@ void TestSkin::styleTable_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("iniName");
 
-    QTest::newRow("1") << 1 << "Styles/Vista.cjstyles" << "";
-    QTest::newRow("2") << 2 << "Styles/WinXP.Luna.cjstyles" << "";
-    QTest::newRow("3") << 3 << "Styles/WinXP.Royale.cjstyles" << "";
-    QTest::newRow("4") << 4 << "Styles/iTunes" << "Normalitunes.ini";
-    QTest::newRow("0") << 0 << "Styles/Office2007.cjstyles" << "";
-    QTest::newRow("7") << 7 << "Styles/Office2007.cjstyles" << "";
-    QTest::newRow("-1") << -1 << "Styles/Office2007.cjstyles" << "";
+    QTest::newRow("1") << 1 << "Styles/Vista.cjstyles"
+                       << "";
+    QTest::newRow("2") << 2 << "Styles/WinXP.Luna.cjstyles"
+                       << "";
+    QTest::newRow("3") << 3 << "Styles/WinXP.Royale.cjstyles"
+                       << "";
+    QTest::newRow("4") << 4 << "Styles/iTunes"
+                       << "Normalitunes.ini";
+    QTest::newRow("0") << 0 << "Styles/Office2007.cjstyles"
+                       << "";
+    QTest::newRow("7") << 7 << "Styles/Office2007.cjstyles"
+                       << "";
+    QTest::newRow("-1") << -1 << "Styles/Office2007.cjstyles"
+                        << "";
 }
 
 void TestSkin::styleTable()
@@ -124,7 +130,8 @@ void TestSkin::styleTable()
 
 void TestSkin::sectionNamesLoginAndDatabase()
 {
-    QCOMPARE(Skin::section(QStringLiteral("operador"), QStringLiteral("ventas")), QStringLiteral("OPERADOR_VENTASStyles"));
+    QCOMPARE(Skin::section(QStringLiteral("operador"), QStringLiteral("ventas")),
+             QStringLiteral("OPERADOR_VENTASStyles"));
 }
 
 void TestSkin::styleNumberFromTheIni_data()
@@ -134,11 +141,16 @@ void TestSkin::styleNumberFromTheIni_data()
     QTest::addColumn<int>("expected");
 
     QTest::newRow("no INI: iTunes") << QString() << "ventas" << 4;
-    QTest::newRow("chosen") << "2" << "ventas" << 2;
-    QTest::newRow("leading number") << "3 xp" << "ventas" << 3;
-    QTest::newRow("text") << "x" << "ventas" << 0;
-    QTest::newRow("other database: its own section") << "2" << "compras" << 4;
-    QTest::newRow("database in any case") << "1" << "VENTAS" << 1;
+    QTest::newRow("chosen") << "2"
+                            << "ventas" << 2;
+    QTest::newRow("leading number") << "3 xp"
+                                    << "ventas" << 3;
+    QTest::newRow("text") << "x"
+                          << "ventas" << 0;
+    QTest::newRow("other database: its own section") << "2"
+                                                     << "compras" << 4;
+    QTest::newRow("database in any case") << "1"
+                                          << "VENTAS" << 1;
 }
 
 void TestSkin::styleNumberFromTheIni()
@@ -157,11 +169,16 @@ void TestSkin::appliesTheChosenSkin_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("Vista") << "1" << "Styles/Vista.cjstyles";
-    QTest::newRow("Luna") << "2" << "Styles/WinXP.Luna.cjstyles";
-    QTest::newRow("Royale") << "3" << "Styles/WinXP.Royale.cjstyles";
-    QTest::newRow("iTunes") << "4" << "Styles/iTunes/Normalitunes.ini";
-    QTest::newRow("Office 2007 for any other") << "x" << "Styles/Office2007.cjstyles";
+    QTest::newRow("Vista") << "1"
+                           << "Styles/Vista.cjstyles";
+    QTest::newRow("Luna") << "2"
+                          << "Styles/WinXP.Luna.cjstyles";
+    QTest::newRow("Royale") << "3"
+                            << "Styles/WinXP.Royale.cjstyles";
+    QTest::newRow("iTunes") << "4"
+                            << "Styles/iTunes/Normalitunes.ini";
+    QTest::newRow("Office 2007 for any other") << "x"
+                                               << "Styles/Office2007.cjstyles";
 }
 
 void TestSkin::appliesTheChosenSkin()

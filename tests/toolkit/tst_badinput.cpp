@@ -16,14 +16,30 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("caja");
-        QTest::newRow("only separators") << ";;;;;" << "" << "1";
-        QTest::newRow("separators and blanks") << " ; ;\t; " << "" << "1";
-        QTest::newRow("only equals signs") << "===;==" << "" << "1";
-        QTest::newRow("empty") << "" << "" << "1";
-        QTest::newRow("keys without values") << "@Server;@Caja" << "" << "";
-        QTest::newRow("key at the very end") << "@Caja=2;@Server" << "" << "2";
-        QTest::newRow("value without separator") << "@server= a=b=c " << "abc" << "1";
-        QTest::newRow("key inside another word") << "x@Serverless=1;@Caja" << "" << "";
+        QTest::newRow("only separators") << ";;;;;"
+                                         << ""
+                                         << "1";
+        QTest::newRow("separators and blanks") << " ; ;\t; "
+                                               << ""
+                                               << "1";
+        QTest::newRow("only equals signs") << "===;=="
+                                           << ""
+                                           << "1";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "1";
+        QTest::newRow("keys without values") << "@Server;@Caja"
+                                             << ""
+                                             << "";
+        QTest::newRow("key at the very end") << "@Caja=2;@Server"
+                                             << ""
+                                             << "2";
+        QTest::newRow("value without separator") << "@server= a=b=c "
+                                                 << "abc"
+                                                 << "1";
+        QTest::newRow("key inside another word") << "x@Serverless=1;@Caja"
+                                                 << ""
+                                                 << "";
     }
     void commandLine()
     {
@@ -44,7 +60,8 @@ private slots:
         QTest::newRow("line of only a bracket") << QByteArray("[\r\nServidor=A\r\n") << "D";
         QTest::newRow("key without equals sign") << QByteArray("[Conexion]\r\nServidor\r\n") << "D";
         QTest::newRow("lone quote") << QByteArray("[Conexion]\r\nServidor=\"A\r\n") << "\"A";
-        QTest::newRow("zero bytes and binary") << QByteArray::fromRawData("[Conexion]\r\n\0\xff\x80=\r\nServidor=B", 28) << "B";
+        QTest::newRow("zero bytes and binary")
+            << QByteArray::fromRawData("[Conexion]\r\n\0\xff\x80=\r\nServidor=B", 28) << "B";
         QTest::newRow("lone carriage returns") << QByteArray("[Conexion]\rServidor=A\r") << "D";
     }
     void iniFile()

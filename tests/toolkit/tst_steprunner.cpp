@@ -11,14 +11,14 @@ private slots:
     void answers_data()
     {
         QTest::addColumn<QVariantList>("answers");
-        QTest::addColumn<int>("attempts");  // times the failing step ran
-        QTest::addColumn<bool>("nextRan");  // the step after it ran
+        QTest::addColumn<int>("attempts"); // times the failing step ran
+        QTest::addColumn<bool>("nextRan"); // the step after it ran
         QTest::newRow("retry then ignore") << QVariantList{MsgBox::Retry, MsgBox::Ignore} << 2 << true;
         QTest::newRow("ignore goes on") << QVariantList{MsgBox::Ignore} << 1 << true;
         QTest::newRow("abort leaves") << QVariantList{MsgBox::Abort} << 1 << false;
         QTest::newRow("cancel leaves") << QVariantList{MsgBox::Cancel} << 1 << false;
-        QTest::newRow("retry twice then abort") << QVariantList{MsgBox::Retry, MsgBox::Retry, MsgBox::Abort} << 3
-                                                << false;
+        QTest::newRow("retry twice then abort")
+            << QVariantList{MsgBox::Retry, MsgBox::Retry, MsgBox::Abort} << 3 << false;
     }
     void answers()
     {
@@ -29,7 +29,8 @@ private slots:
         for (const auto &a : answers)
             op.queue(a);
         StepRunner steps(Policies::byAnswer([&](const Failure &f) {
-            return op.messageBox(f.description(), MsgBox::AbortRetryIgnore | MsgBox::Critical, QStringLiteral("t"));
+            return op.messageBox(f.description(), MsgBox::AbortRetryIgnore | MsgBox::Critical,
+                                 QStringLiteral("t"));
         }));
         int ran = 0;
         bool after = false;
@@ -72,7 +73,8 @@ private slots:
     void fixedMessageShowsItsTextAndLeaves()
     {
         ScriptedOperator op;
-        StepRunner steps(Policies::fixedMessage(op, QStringLiteral("No se pudo"), MsgBox::Critical, QStringLiteral("Aviso")));
+        StepRunner steps(Policies::fixedMessage(op, QStringLiteral("No se pudo"), MsgBox::Critical,
+                                                QStringLiteral("Aviso")));
         steps.run([] { throw Failure(1, {}); });
         QVERIFY(steps.hasLeft());
         QCOMPARE(op.last().text, QStringLiteral("No se pudo"));

@@ -36,7 +36,8 @@ private slots:
         QTest::newRow("fifth decimal rounds down") << "0,12344" << qint64(1234);
         QTest::newRow("negative rounds away from zero") << "-0,00005" << qint64(-1);
         QTest::newRow("sign alone") << "-" << qint64(0);
-        QTest::newRow("clamped when too large") << "99999999999999999999" << std::numeric_limits<qint64>::max();
+        QTest::newRow("clamped when too large")
+            << "99999999999999999999" << std::numeric_limits<qint64>::max();
     }
 
     void textToCurrency()
@@ -50,11 +51,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("comma decimal") << "1.234,5" << "1234.5";
-        QTest::newRow("negative") << "-3,25" << "-3.25";
-        QTest::newRow("whole") << "1433" << "1433";
-        QTest::newRow("zero") << "abc" << "0";
-        QTest::newRow("small fraction") << "0,0005" << "0.0005";
+        QTest::newRow("comma decimal") << "1.234,5"
+                                       << "1234.5";
+        QTest::newRow("negative") << "-3,25"
+                                  << "-3.25";
+        QTest::newRow("whole") << "1433"
+                               << "1433";
+        QTest::newRow("zero") << "abc"
+                              << "0";
+        QTest::newRow("small fraction") << "0,0005"
+                                        << "0.0005";
     }
 
     void currencyTextIsPlainDecimal()
@@ -97,7 +103,8 @@ private slots:
         QTest::newRow("number") << QVariant(15) << "15";
         QTest::newRow("date") << QVariant(QDate(2024, 3, 7)) << "07/03/2024";
         QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 3, 7), QTime(0, 0))) << "07/03/2024";
-        QTest::newRow("moment") << QVariant(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1))) << "07/03/2024 09:05:01";
+        QTest::newRow("moment") << QVariant(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1)))
+                                << "07/03/2024 09:05:01";
     }
 
     void nullToEmpty()
@@ -117,7 +124,8 @@ private slots:
         QTest::newRow("exact") << "abc" << 3 << "abc";
         QTest::newRow("zero") << "abc" << 0 << "";
         QTest::newRow("negative") << "abc" << -1 << "";
-        QTest::newRow("long description") << QString(300, QLatin1Char('x')) << 250 << QString(250, QLatin1Char('x'));
+        QTest::newRow("long description")
+            << QString(300, QLatin1Char('x')) << 250 << QString(250, QLatin1Char('x'));
     }
 
     void truncateText()
@@ -179,11 +187,31 @@ private slots:
         QTest::addColumn<QString>("c2");
         QTest::addColumn<QString>("c3");
         QTest::addColumn<QString>("result");
-        QTest::newRow("bars") << "se|rv|er" << "|" << "" << "" << "server";
-        QTest::newRow("equals") << "=ventas=" << "=" << "" << "" << "ventas";
-        QTest::newRow("three") << "a-b_c.d" << "-" << "_" << "." << "abcd";
-        QTest::newRow("none present") << "abc" << "x" << "" << "" << "abc";
-        QTest::newRow("case counts") << "aAa" << "a" << "" << "" << "A";
+        QTest::newRow("bars") << "se|rv|er"
+                              << "|"
+                              << ""
+                              << ""
+                              << "server";
+        QTest::newRow("equals") << "=ventas="
+                                << "="
+                                << ""
+                                << ""
+                                << "ventas";
+        QTest::newRow("three") << "a-b_c.d"
+                               << "-"
+                               << "_"
+                               << "."
+                               << "abcd";
+        QTest::newRow("none present") << "abc"
+                                      << "x"
+                                      << ""
+                                      << ""
+                                      << "abc";
+        QTest::newRow("case counts") << "aAa"
+                                     << "a"
+                                     << ""
+                                     << ""
+                                     << "A";
     }
 
     void removeChars()
@@ -199,19 +227,24 @@ private slots:
     void nulCharacterIsRemoved()
     {
         const QString text = QStringLiteral("AB") + QChar(0) + QStringLiteral("C") + QChar(0xFF);
-        QCOMPARE(TkFunctions::RemoveChars(text, QString(QChar(0)), QString(QChar(0xFF))), QStringLiteral("ABC"));
+        QCOMPARE(TkFunctions::RemoveChars(text, QString(QChar(0)), QString(QChar(0xFF))),
+                 QStringLiteral("ABC"));
     }
 
     void escapeQuotes_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("none") << "Autorizado" << "Autorizado";
-        QTest::newRow("one") << "D'Angelo" << "D''Angelo";
-        QTest::newRow("several") << "'x''" << "''x''''";
+        QTest::newRow("none") << "Autorizado"
+                              << "Autorizado";
+        QTest::newRow("one") << "D'Angelo"
+                             << "D''Angelo";
+        QTest::newRow("several") << "'x''"
+                                 << "''x''''";
         QTest::newRow("injection stays inside the literal") << "x'; DELETE FROM MA_CLAVEPIN --"
                                                             << "x''; DELETE FROM MA_CLAVEPIN --";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void escapeQuotes()
@@ -233,9 +266,10 @@ private slots:
 
     void replaceInSqlIgnoresCase()
     {
-        QCOMPARE(TkFunctions::ReplaceInSql(QStringLiteral("select * from v_ma_articulos a join V_MA_ARTICULOS b"),
-                                           QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS")),
-                 QStringLiteral("select * from VT_MA_ARTICULOS a join VT_MA_ARTICULOS b"));
+        QCOMPARE(
+            TkFunctions::ReplaceInSql(QStringLiteral("select * from v_ma_articulos a join V_MA_ARTICULOS b"),
+                                      QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS")),
+            QStringLiteral("select * from VT_MA_ARTICULOS a join VT_MA_ARTICULOS b"));
         QCOMPARE(TkFunctions::ReplaceInSql(QStringLiteral("abc"), QString(), QStringLiteral("x")),
                  QStringLiteral("abc"));
     }
@@ -244,10 +278,14 @@ private slots:
     {
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("result");
-        QTest::newRow("without") << "/opt/suite" << "/opt/suite/";
-        QTest::newRow("with slash") << "/opt/suite/" << "/opt/suite/";
-        QTest::newRow("with backslash") << "C:\\suite\\" << "C:\\suite\\";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("without") << "/opt/suite"
+                                 << "/opt/suite/";
+        QTest::newRow("with slash") << "/opt/suite/"
+                                    << "/opt/suite/";
+        QTest::newRow("with backslash") << "C:\\suite\\"
+                                        << "C:\\suite\\";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
     }
 
     void ensureTrailingSeparator()

@@ -25,12 +25,14 @@ private slots:
         ScriptedOperator op;
         op.queue(answer);
         TkFunctions tk(op);
-        const Failure error(3265, QStringLiteral(" No se encontró el elemento. "), QStringLiteral("ClavesAutoriza"));
+        const Failure error(3265, QStringLiteral(" No se encontró el elemento. "),
+                            QStringLiteral("ClavesAutoriza"));
 
         QCOMPARE(tk.ShowErrorDialog(error), answer);
         QCOMPARE(op.shown().size(), 1);
         QCOMPARE(op.last().kind, QStringLiteral("message"));
-        QCOMPARE(op.last().text, QStringLiteral("Ha ocurrido el Siguiente Error (3265) No se encontró el elemento."));
+        QCOMPARE(op.last().text,
+                 QStringLiteral("Ha ocurrido el Siguiente Error (3265) No se encontró el elemento."));
         QCOMPARE(op.last().title, QStringLiteral("ClavesAutoriza Aviso al operador!!! - 2 "));
         QCOMPARE(op.last().buttonSet(), int(MsgBox::AbortRetryIgnore));
         QCOMPARE(op.last().icon(), int(MsgBox::Critical));
@@ -45,7 +47,8 @@ private slots:
         QCOMPARE(tk.ShowErrorDialog(Failure(5, QStringLiteral("x"), QStringLiteral("App")), 16,
                                     QStringLiteral("CAMPO_VALIDA")),
                  int(MsgBox::Ok));
-        QCOMPARE(op.last().title, ErrorDialogText::title(QStringLiteral("App"), QStringLiteral("CAMPO_VALIDA"), 2));
+        QCOMPARE(op.last().title,
+                 ErrorDialogText::title(QStringLiteral("App"), QStringLiteral("CAMPO_VALIDA"), 2));
         QCOMPARE(op.last().title, QStringLiteral("App - CAMPO_VALIDA Aviso al operador!!! - 2 "));
         QCOMPARE(op.last().buttons, 16);
     }

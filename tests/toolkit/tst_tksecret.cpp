@@ -45,7 +45,8 @@ private slots:
     {
         const QString stored = TkFunctions::EncodeText(QStringLiteral("pampero"));
         QVERIFY(!stored.contains(QStringLiteral("pampero"), Qt::CaseInsensitive));
-        QVERIFY(TkFunctions::EncodeText(QStringLiteral("pampero")) != TkFunctions::EncodeText(QStringLiteral("Pampero")));
+        QVERIFY(TkFunctions::EncodeText(QStringLiteral("pampero")) !=
+                TkFunctions::EncodeText(QStringLiteral("Pampero")));
     }
 
     void textThatIsNotAStoredFormDecodesToEmpty_data()

@@ -34,7 +34,8 @@ private slots:
                 QCOMPARE(image.size(), QSize(AnimationFrames::StatusSize, AnimationFrames::StatusSize));
                 QVERIFY2(!blank(image), qPrintable(QStringLiteral("animation %1 picture %2").arg(a).arg(i)));
                 for (const QImage &other : images)
-                    QVERIFY2(other != image, qPrintable(QStringLiteral("animation %1 picture %2").arg(a).arg(i)));
+                    QVERIFY2(other != image,
+                             qPrintable(QStringLiteral("animation %1 picture %2").arg(a).arg(i)));
                 images << image;
             }
         }
@@ -83,7 +84,8 @@ private slots:
             for (int i = 0; i < AnimationFrames::StatusFramesPerAnimation; ++i)
                 p.drawPixmap(i * cell + 4, (a - 1) * cell + 4, AnimationFrames::statusFrame(a, i));
         for (int n = 1; n <= AnimationFrames::BannerFrames; ++n)
-            p.drawPixmap((n - 1) % 8 * 52 + 4 + 4 * cell, (n - 1) / 8 * 52 + 4, AnimationFrames::bannerFrame(n));
+            p.drawPixmap((n - 1) % 8 * 52 + 4 + 4 * cell, (n - 1) / 8 * 52 + 4,
+                         AnimationFrames::bannerFrame(n));
         p.end();
         QVERIFY(sheet.save(dir + QStringLiteral("/frames.png")));
 
@@ -97,8 +99,8 @@ private slots:
         Dll_Display display;
         display.CartelInicio(QStringLiteral("Conectando Base de Datos"), true);
         bool cancelado = false;
-        display.CartelMostrar(cancelado, QStringLiteral("Iniciando Aplicacion"), QStringLiteral("ClavesAutoriza"),
-                              QStringLiteral("Espere por favor"));
+        display.CartelMostrar(cancelado, QStringLiteral("Iniciando Aplicacion"),
+                              QStringLiteral("ClavesAutoriza"), QStringLiteral("Espere por favor"));
         QVERIFY(display.ventana()->grab().save(dir + QStringLiteral("/banner.png")));
     }
 };

@@ -75,12 +75,13 @@ private slots:
         QTest::newRow("only the second") << none << Dll_Display::Linea(QStringLiteral("Nueva")) << none
                                          << QStringList{"uno", "Nueva", "tres"};
         QTest::newRow("none") << none << none << none << QStringList{"uno", "dos", "tres"};
-        QTest::newRow("all") << Dll_Display::Linea(QStringLiteral("a")) << Dll_Display::Linea(QStringLiteral("b"))
+        QTest::newRow("all") << Dll_Display::Linea(QStringLiteral("a"))
+                             << Dll_Display::Linea(QStringLiteral("b"))
                              << Dll_Display::Linea(QStringLiteral("c")) << QStringList{"a", "b", "c"};
-        QTest::newRow("null empties") << none << none << Dll_Display::Linea(QVariant())
-                                      << QStringList{"uno", "dos", ""};
-        QTest::newRow("number as text") << Dll_Display::Linea(QVariant(42)) << none << none
-                                        << QStringList{"42", "dos", "tres"};
+        QTest::newRow("null empties")
+            << none << none << Dll_Display::Linea(QVariant()) << QStringList{"uno", "dos", ""};
+        QTest::newRow("number as text")
+            << Dll_Display::Linea(QVariant(42)) << none << none << QStringList{"42", "dos", "tres"};
     }
 
     void mostrarReplacesOnlyGivenLines()
@@ -92,7 +93,8 @@ private slots:
         Dll_Display display;
         display.CartelInicio(QStringLiteral("Cargando"), false);
         bool cancelado = true;
-        display.CartelMostrar(cancelado, QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres"));
+        display.CartelMostrar(cancelado, QStringLiteral("uno"), QStringLiteral("dos"),
+                              QStringLiteral("tres"));
         QCOMPARE(cancelado, false);
 
         display.CartelMostrar(cancelado, l1, l2, l3);

@@ -15,7 +15,8 @@ private slots:
         // The test itself runs under an English system locale.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(QLocale().monthName(1), QStringLiteral("January"));
-        QVERIFY2(SpanishLocale::apply(*QCoreApplication::instance()), "qtbase_es.qm missing (qt6-translations-l10n)");
+        QVERIFY2(SpanishLocale::apply(*QCoreApplication::instance()),
+                 "qtbase_es.qm missing (qt6-translations-l10n)");
     }
 
     void datesNumbersAndTheCalendarAreSpanish()

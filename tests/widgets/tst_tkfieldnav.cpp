@@ -11,7 +11,8 @@ class TestTkFieldNav : public QObject
     Q_OBJECT
 
 private:
-    struct Window {
+    struct Window
+    {
         QWidget window;
         QList<QLineEdit *> TxtFields;
         QLineEdit *disabled = nullptr;

@@ -40,7 +40,8 @@ QString connectionString(const CommandLineValues &v)
 qint32 insertRequest(Connection &cnn, const QCommandLineParser &args)
 {
     Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM MA_CLAVEPIN WHERE 1 = 0"), cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+    rs.open(QStringLiteral("SELECT * FROM MA_CLAVEPIN WHERE 1 = 0"), cnn, Ado::adOpenKeyset,
+            Ado::adLockOptimistic);
     const QDateTime now = QDateTime::currentDateTime();
     rs.addNew();
     rs.setValue(QStringLiteral("USUARIO"), args.value(QStringLiteral("usuario")));
@@ -120,16 +121,25 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simula un puesto de venta que pide autorizacion."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("conexion"), QStringLiteral("\"@Server=...;@DbName=...;@Usuario=...;@Password=...;\""));
+    parser.addPositionalArgument(QStringLiteral("conexion"),
+                                 QStringLiteral("\"@Server=...;@DbName=...;@Usuario=...;@Password=...;\""));
     const QList<QCommandLineOption> options{
-        {QStringLiteral("usuario"), QStringLiteral("Usuario del puesto."), QStringLiteral("usuario"), QStringLiteral("CAJA1")},
-        {QStringLiteral("motivo"), QStringLiteral("00 stock, 01 markup, 02 credito, 10 deuda."), QStringLiteral("motivo"), QStringLiteral("00")},
-        {QStringLiteral("cuenta"), QStringLiteral("Cuenta del cliente."), QStringLiteral("cuenta"), QString()},
-        {QStringLiteral("tc"), QStringLiteral("Tipo de comprobante."), QStringLiteral("tc"), QStringLiteral("FAC")},
-        {QStringLiteral("comprobante"), QStringLiteral("Numero de comprobante."), QStringLiteral("numero"), QString()},
-        {QStringLiteral("mensaje"), QStringLiteral("Descripcion del comprobante bloqueado."), QStringLiteral("texto"), QString()},
-        {QStringLiteral("solicitud"), QStringLiteral("Espera la respuesta de una solicitud existente."), QStringLiteral("id")},
-        {QStringLiteral("esperar"), QStringLiteral("Segundos a esperar la respuesta."), QStringLiteral("segundos"), QStringLiteral("0")},
+        {QStringLiteral("usuario"), QStringLiteral("Usuario del puesto."), QStringLiteral("usuario"),
+         QStringLiteral("CAJA1")},
+        {QStringLiteral("motivo"), QStringLiteral("00 stock, 01 markup, 02 credito, 10 deuda."),
+         QStringLiteral("motivo"), QStringLiteral("00")},
+        {QStringLiteral("cuenta"), QStringLiteral("Cuenta del cliente."), QStringLiteral("cuenta"),
+         QString()},
+        {QStringLiteral("tc"), QStringLiteral("Tipo de comprobante."), QStringLiteral("tc"),
+         QStringLiteral("FAC")},
+        {QStringLiteral("comprobante"), QStringLiteral("Numero de comprobante."), QStringLiteral("numero"),
+         QString()},
+        {QStringLiteral("mensaje"), QStringLiteral("Descripcion del comprobante bloqueado."),
+         QStringLiteral("texto"), QString()},
+        {QStringLiteral("solicitud"), QStringLiteral("Espera la respuesta de una solicitud existente."),
+         QStringLiteral("id")},
+        {QStringLiteral("esperar"), QStringLiteral("Segundos a esperar la respuesta."),
+         QStringLiteral("segundos"), QStringLiteral("0")},
     };
     parser.addOptions(options);
     parser.process(app);

@@ -9,6 +9,7 @@
 // network could then read the device tokens and answer in a supervisor's name.
 #include "CommandLine.h"
 #include "DB_Dll.h"
+#include "DbRequestStore.h"
 #include "DeviceRegistry.h"
 #include "MobileSchema.h"
 #include "MobileService.h"
@@ -17,7 +18,6 @@
 #include "ServiceAnnouncement.h"
 #include "ServiceCertificate.h"
 #include "ServiceOperator.h"
-#include "DbRequestStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,7 +36,8 @@ QTextStream &out()
 
 void logLine(const QString &line)
 {
-    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss ")) + line;
+    const QString stamped =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss ")) + line;
     QTextStream(stderr) << stamped << Qt::endl;
     QFile f(ProgramFolder::path() + QStringLiteral("KVMOVIL.LOG"));
     if (f.open(QIODevice::Append | QIODevice::Text))
@@ -59,18 +60,27 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvmovil"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Solicitudes de autorizacion en los telefonos emparejados."));
+    parser.setApplicationDescription(
+        QStringLiteral("Solicitudes de autorizacion en los telefonos emparejados."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("conexion"), QStringLiteral("\"@Server=...;@DbName=...;@Usuario=...;@Password=...;\""));
+    parser.addPositionalArgument(QStringLiteral("conexion"),
+                                 QStringLiteral("\"@Server=...;@DbName=...;@Usuario=...;@Password=...;\""));
     const QList<QCommandLineOption> options{
-        {QStringLiteral("puerto"), QStringLiteral("Puerto (8443)."), QStringLiteral("puerto"), QStringLiteral("8443")},
-        {QStringLiteral("escuchar"), QStringLiteral("Direccion local en que escucha (todas)."), QStringLiteral("ip"), QStringLiteral("0.0.0.0")},
-        {QStringLiteral("direccion"), QStringLiteral("Nombre o direccion con que lo abren los telefonos."), QStringLiteral("host")},
+        {QStringLiteral("puerto"), QStringLiteral("Puerto (8443)."), QStringLiteral("puerto"),
+         QStringLiteral("8443")},
+        {QStringLiteral("escuchar"), QStringLiteral("Direccion local en que escucha (todas)."),
+         QStringLiteral("ip"), QStringLiteral("0.0.0.0")},
+        {QStringLiteral("direccion"), QStringLiteral("Nombre o direccion con que lo abren los telefonos."),
+         QStringLiteral("host")},
         {QStringLiteral("certificado"), QStringLiteral("Certificado PEM propio."), QStringLiteral("archivo")},
         {QStringLiteral("clave"), QStringLiteral("Clave privada PEM propia."), QStringLiteral("archivo")},
-        {QStringLiteral("http"), QStringLiteral("Sin TLS (solo para pruebas: los tokens viajan a la vista).")},
-        {QStringLiteral("periodo"), QStringLiteral("Milisegundos entre consultas de solicitudes nuevas (1000)."), QStringLiteral("ms"), QStringLiteral("1000")},
-        {QStringLiteral("codigo"), QStringLiteral("Crea un codigo de emparejamiento para el usuario de la conexion.")},
+        {QStringLiteral("http"),
+         QStringLiteral("Sin TLS (solo para pruebas: los tokens viajan a la vista).")},
+        {QStringLiteral("periodo"),
+         QStringLiteral("Milisegundos entre consultas de solicitudes nuevas (1000)."), QStringLiteral("ms"),
+         QStringLiteral("1000")},
+        {QStringLiteral("codigo"),
+         QStringLiteral("Crea un codigo de emparejamiento para el usuario de la conexion.")},
         {QStringLiteral("dispositivos"), QStringLiteral("Lista los dispositivos emparejados.")},
         {QStringLiteral("revocar"), QStringLiteral("Revoca un dispositivo."), QStringLiteral("id")},
     };
@@ -100,16 +110,22 @@ int main(int argc, char *argv[])
     }
 
     const bool plain = parser.isSet(QStringLiteral("http"));
-    const QString host = parser.isSet(QStringLiteral("direccion")) ? parser.value(QStringLiteral("direccion")) : defaultHost();
+    const QString host =
+        parser.isSet(QStringLiteral("direccion")) ? parser.value(QStringLiteral("direccion")) : defaultHost();
     const quint16 port = quint16(parser.value(QStringLiteral("puerto")).toUInt());
-    const QString base = QStringLiteral("%1://%2:%3").arg(plain ? QStringLiteral("http") : QStringLiteral("https"), host).arg(port);
+    const QString base = QStringLiteral("%1://%2:%3")
+                             .arg(plain ? QStringLiteral("http") : QStringLiteral("https"), host)
+                             .arg(port);
     const QString folder = ProgramFolder::path();
     ServiceCertificate certificate;
     if (!plain) {
-        certificate = parser.isSet(QStringLiteral("certificado"))
-                          ? ServiceCertificate::load(parser.value(QStringLiteral("certificado")), parser.value(QStringLiteral("clave")))
-                          : ServiceCertificate::loadOrCreate(folder + QStringLiteral("kvmovil.crt"), folder + QStringLiteral("kvmovil.key"),
-                                                             {host, QStringLiteral("localhost"), QStringLiteral("127.0.0.1")});
+        certificate =
+            parser.isSet(QStringLiteral("certificado"))
+                ? ServiceCertificate::load(parser.value(QStringLiteral("certificado")),
+                                           parser.value(QStringLiteral("clave")))
+                : ServiceCertificate::loadOrCreate(
+                      folder + QStringLiteral("kvmovil.crt"), folder + QStringLiteral("kvmovil.key"),
+                      {host, QStringLiteral("localhost"), QStringLiteral("127.0.0.1")});
         if (!certificate.isValid()) {
             logLine(certificate.error);
             return 1;
@@ -120,16 +136,18 @@ int main(int argc, char *argv[])
         const QString code = PairingCodes(db).create(db.gUsuario);
         if (code.isEmpty())
             return 1;
-        out() << "Codigo " << code << Qt::endl << "Enlace " << base << "/emparejar#codigo=" << code << Qt::endl;
+        out() << "Codigo " << code << Qt::endl
+              << "Enlace " << base << "/emparejar#codigo=" << code << Qt::endl;
         if (!plain)
             out() << "Huella " << certificate.fingerprint() << Qt::endl;
         return 0;
     }
     if (parser.isSet(QStringLiteral("dispositivos"))) {
         for (const Device &d : DeviceRegistry(db).list())
-            out() << d.id << '\t' << d.nombre << '\t' << d.usuario << '\t' << d.creado.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                  << '\t' << d.ultimoUso.toString(QStringLiteral("dd/MM/yyyy HH:mm")) << '\t' << (d.revocado ? "revocado" : "activo")
-                  << Qt::endl;
+            out() << d.id << '\t' << d.nombre << '\t' << d.usuario << '\t'
+                  << d.creado.toString(QStringLiteral("dd/MM/yyyy HH:mm")) << '\t'
+                  << d.ultimoUso.toString(QStringLiteral("dd/MM/yyyy HH:mm")) << '\t'
+                  << (d.revocado ? "revocado" : "activo") << Qt::endl;
         return 0;
     }
     if (parser.isSet(QStringLiteral("revocar")))
@@ -151,7 +169,8 @@ int main(int argc, char *argv[])
         logLine(QStringLiteral("No se puede escuchar en el puerto %1: %2").arg(port).arg(error));
         return 1;
     }
-    if (const QString error = ServiceAnnouncement::publish(db, base, plain ? QString() : certificate.fingerprint());
+    if (const QString error =
+            ServiceAnnouncement::publish(db, base, plain ? QString() : certificate.fingerprint());
         !error.isEmpty())
         logLine(QStringLiteral("No se pudo anunciar la direccion del servicio: ") + error);
     out() << "Escuchando " << base << Qt::endl;

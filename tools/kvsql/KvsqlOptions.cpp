@@ -69,7 +69,8 @@ bool KvsqlOptions::readConnectionLine(const QString &line)
 
 QString KvsqlOptions::connectionString() const
 {
-    return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%3;Pwd=%4;").arg(server, database, user, password);
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%3;Pwd=%4;")
+        .arg(server, database, user, password);
 }
 
 QString KvsqlOptions::serverName(const QString &server)
@@ -88,7 +89,8 @@ QString KvsqlOptions::usage()
 {
     return QStringLiteral(
         "Uso: kvsql [opciones] \"@Server=SQLITE;@DbName=VENTAS;@Usuario=u;@Password=p\" [sentencia]\n"
-        "Ejecuta la sentencia (o el texto de -i ARCHIVO, o la entrada estándar) en el dialecto de SQL Server\n"
+        "Ejecuta la sentencia (o el texto de -i ARCHIVO, o la entrada estándar) en el dialecto de SQL "
+        "Server\n"
         "y muestra el primer resultado, las filas afectadas y la lista de errores.\n"
         "  --csv          resultado en CSV\n"
         "  -i ARCHIVO     lee el texto del archivo\n"

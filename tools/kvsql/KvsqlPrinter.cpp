@@ -29,8 +29,8 @@ namespace {
 
 QString csvField(const QString &s)
 {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+        !s.contains(QLatin1Char('\r')))
         return s;
     return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
@@ -92,8 +92,9 @@ qint64 printRows(Recordset &rs, bool csv, QTextStream &out)
     auto printLine = [&](const QStringList &cells, bool isHeader) {
         QStringList padded;
         for (int i = 0; i < n; ++i)
-            padded << (!isHeader && rightAligned(rs.fieldInfo(i).type) ? cells.at(i).rightJustified(widths.at(i))
-                                                                       : cells.at(i).leftJustified(widths.at(i)));
+            padded << (!isHeader && rightAligned(rs.fieldInfo(i).type)
+                           ? cells.at(i).rightJustified(widths.at(i))
+                           : cells.at(i).leftJustified(widths.at(i)));
         out << padded.join(QLatin1Char(' ')) << '\n';
     };
     printLine(header, true);

@@ -42,8 +42,8 @@ bool createDatabase(const KvsqlOptions &o, QTextStream &err)
     if (QFileInfo::exists(path))
         return true;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -84,10 +84,12 @@ int main(int argc, char *argv[])
     try {
         cnn.open(o.connectionString());
         if (o.native) {
-            // SQLite's own dialect (schema scripts): straight to the engine, with our collation and functions.
+            // SQLite's own dialect (schema scripts): straight to the engine, with our collation and
+            // functions.
             auto *sqlite = static_cast<SqliteProvider *>(cnn.provider());
             char *message = nullptr;
-            if (sqlite3_exec(sqlite->handle(), text.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            if (sqlite3_exec(sqlite->handle(), text.toUtf8().constData(), nullptr, nullptr, &message) !=
+                SQLITE_OK) {
                 err << QStringLiteral("kvsql: %1\n").arg(QString::fromUtf8(message));
                 sqlite3_free(message);
                 return 1;

@@ -9,8 +9,8 @@ namespace {
 
 const QString ClosedText = QStringLiteral("No se permite realizar esta operación si el objeto está cerrado.");
 const QString OpenText = QStringLiteral("No se permite realizar esta operación si el objeto está abierto.");
-const QString UnusableText = QStringLiteral(
-    "No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida en este contexto.");
+const QString UnusableText = QStringLiteral("No se puede usar la conexión para realizar esta operación. Está "
+                                            "cerrada o no es válida en este contexto.");
 
 // The connection string as it may be shown: passwords masked.
 QString shown(const QString &connectionString)

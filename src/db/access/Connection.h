@@ -64,8 +64,7 @@ public:
     // none); what execute and Recordset::open build on.
     std::unique_ptr<ResultCursor> executeCursor(const QString &sql, qint64 *recordsAffected = nullptr);
     // Runs a step of the provider; when it fails, its diagnostics replace the error list.
-    template <class F>
-    auto guarded(F step) -> decltype(step(std::declval<ErrorList &>()));
+    template <class F> auto guarded(F step) -> decltype(step(std::declval<ErrorList &>()));
 
 private:
     void requireOpen();
@@ -80,8 +79,7 @@ private:
     int m_isolationLevel = Ado::adXactReadCommitted;
 };
 
-template <class F>
-auto Connection::guarded(F step) -> decltype(step(std::declval<ErrorList &>()))
+template <class F> auto Connection::guarded(F step) -> decltype(step(std::declval<ErrorList &>()))
 {
     ErrorList fresh;
     try {

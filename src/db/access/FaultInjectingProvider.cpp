@@ -2,7 +2,8 @@
 
 #include "ProviderFailure.h"
 
-FaultInjectingProvider::FaultInjectingProvider(std::unique_ptr<Provider> inner, std::shared_ptr<FaultPlan> plan)
+FaultInjectingProvider::FaultInjectingProvider(std::unique_ptr<Provider> inner,
+                                               std::shared_ptr<FaultPlan> plan)
     : m_inner(std::move(inner)), m_plan(std::move(plan))
 {
 }
@@ -25,7 +26,8 @@ ProviderError FaultInjectingProvider::busyError()
     e.number = Ado::E_FAIL;
     e.nativeError = 1222;
     e.sqlState = QStringLiteral("HYT00");
-    e.description = QStringLiteral("Se superó el tiempo de espera de la solicitud de bloqueo (database is locked).");
+    e.description =
+        QStringLiteral("Se superó el tiempo de espera de la solicitud de bloqueo (database is locked).");
     e.source = QStringLiteral("FaultInjectingProvider");
     return e;
 }

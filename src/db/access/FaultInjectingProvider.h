@@ -7,7 +7,8 @@
 
 // What the fault-injecting provider is asked to do, shared by every connection its factory opens,
 // so a plan survives the reconnections it provokes.
-struct FaultPlan {
+struct FaultPlan
+{
     // The next statements fail as on a dropped connection (native 11) before reaching the engine.
     int dropBefore = 0;
     // The next statements reach the engine and are applied, then fail as on a dropped connection:
@@ -35,11 +36,13 @@ public:
     static ProviderError droppedError();
     static ProviderError busyError();
 
-    void open(const ConnectionString &cs, const QString &user, const QString &password, ErrorList &errors) override;
+    void open(const ConnectionString &cs, const QString &user, const QString &password,
+              ErrorList &errors) override;
     void close() override;
     bool isOpen() const override { return m_inner->isOpen(); }
 
-    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors) override;
+    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected,
+                                          ErrorList &errors) override;
     qint64 executeWithParameters(const QString &sql, const QVariantList &parameters, ErrorList &errors,
                                  QVariant *newIdentity = nullptr) override;
     QStringList primaryKey(const QString &table, ErrorList &errors) override;

@@ -62,11 +62,13 @@ public:
     }
     QByteArrayView utf8View() const
     {
-        return kind() == Kind::Utf8 ? QByteArrayView(static_cast<const char *>(m_data), size()) : QByteArrayView();
+        return kind() == Kind::Utf8 ? QByteArrayView(static_cast<const char *>(m_data), size())
+                                    : QByteArrayView();
     }
     QStringView utf16View() const
     {
-        return kind() == Kind::Utf16 ? QStringView(static_cast<const char16_t *>(m_data), size()) : QStringView();
+        return kind() == Kind::Utf16 ? QStringView(static_cast<const char16_t *>(m_data), size())
+                                     : QStringView();
     }
 
     // A text written out as UTF-16, as value() would give it, without a QString: the room it

@@ -101,14 +101,15 @@ LocalDateTimes::Stretch LocalDateTimes::learn(qint64 day, const QDate &date) con
     }
     const QTimeZone::OffsetData before = zone.previousTransition(noon);
     const QTimeZone::OffsetData after = zone.nextTransition(noon);
-    constexpr qint64 Min = std::numeric_limits<qint64>::min() / 4, Max = std::numeric_limits<qint64>::max() / 4;
+    constexpr qint64 Min = std::numeric_limits<qint64>::min() / 4,
+                     Max = std::numeric_limits<qint64>::max() / 4;
     const qint64 fromUtc = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : Min;
     const qint64 toUtc = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : Max;
     // Days whose local midnight comes at or after the last transition, and whose end comes
     // before the next one.
     const qint64 local = offset * 1000LL;
-    Stretch s{EpochDay - floorDiv(-(fromUtc + local), MsecsPerDay), EpochDay + floorDiv(toUtc + local, MsecsPerDay),
-              offset, false};
+    Stretch s{EpochDay - floorDiv(-(fromUtc + local), MsecsPerDay),
+              EpochDay + floorDiv(toUtc + local, MsecsPerDay), offset, false};
     s.firstDay = std::max(s.firstDay, day - 200 * 366);
     s.endDay = std::min(s.endDay, day + 200 * 366);
     if (day < s.firstDay || day >= s.endDay) {
@@ -118,7 +119,8 @@ LocalDateTimes::Stretch LocalDateTimes::learn(qint64 day, const QDate &date) con
     bool agree = true;
     for (qint64 end : {s.firstDay, s.endDay - 1}) {
         const QDate d = QDate::fromJulianDay(end);
-        agree = agree && offsetAt(d, QTime(0, 0), agree) == offset && offsetAt(d, QTime(23, 59, 59), agree) == offset;
+        agree = agree && offsetAt(d, QTime(0, 0), agree) == offset &&
+                offsetAt(d, QTime(23, 59, 59), agree) == offset;
     }
     endOnDayStart();
     return agree ? s : one;

@@ -20,7 +20,8 @@ public:
 private:
     // Local days [firstDay, endDay) (Julian day numbers) that lie wholly at one offset, or one
     // day on which the offset changes (changes true).
-    struct Stretch {
+    struct Stretch
+    {
         qint64 firstDay;
         qint64 endDay;
         int offset;

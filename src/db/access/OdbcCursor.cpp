@@ -77,7 +77,8 @@ void OdbcCursor::describe()
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColW(m_statement, i, name, 256, &nameLength, &sqlType, &size, &digits, &nullable)))
+        if (!SQL_SUCCEEDED(
+                SQLDescribeColW(m_statement, i, name, 256, &nameLength, &sqlType, &size, &digits, &nullable)))
             OdbcDiagnostics::raise(SQL_HANDLE_STMT, m_statement, m_dialect);
         FieldInfo f;
         f.name = OdbcDiagnostics::fromWide(name, qMin<SQLSMALLINT>(nameLength, 255));
@@ -98,14 +99,38 @@ void OdbcCursor::describe()
         if (OdbcTypes::isLong(sqlType, size))
             m_block = false;
         switch (c.read) {
-        case OdbcTypes::Read::Integer: c.cType = SQL_C_SBIGINT; c.width = sizeof(qint64); break;
-        case OdbcTypes::Read::Double: c.cType = SQL_C_DOUBLE; c.width = sizeof(double); break;
-        case OdbcTypes::Read::Bit: c.cType = SQL_C_BIT; c.width = sizeof(unsigned char); break;
-        case OdbcTypes::Read::Date: c.cType = SQL_C_TYPE_DATE; c.width = sizeof(SQL_DATE_STRUCT); break;
-        case OdbcTypes::Read::Time: c.cType = SQL_C_TYPE_TIME; c.width = sizeof(SQL_TIME_STRUCT); break;
-        case OdbcTypes::Read::Timestamp: c.cType = SQL_C_TYPE_TIMESTAMP; c.width = sizeof(SQL_TIMESTAMP_STRUCT); break;
-        case OdbcTypes::Read::Binary: c.cType = SQL_C_BINARY; c.width = SQLLEN(qMax<SQLULEN>(size, 1)); break;
-        case OdbcTypes::Read::Text: c.cType = SQL_C_WCHAR; c.width = textWidth(qMax<SQLULEN>(size, 1)); break;
+        case OdbcTypes::Read::Integer:
+            c.cType = SQL_C_SBIGINT;
+            c.width = sizeof(qint64);
+            break;
+        case OdbcTypes::Read::Double:
+            c.cType = SQL_C_DOUBLE;
+            c.width = sizeof(double);
+            break;
+        case OdbcTypes::Read::Bit:
+            c.cType = SQL_C_BIT;
+            c.width = sizeof(unsigned char);
+            break;
+        case OdbcTypes::Read::Date:
+            c.cType = SQL_C_TYPE_DATE;
+            c.width = sizeof(SQL_DATE_STRUCT);
+            break;
+        case OdbcTypes::Read::Time:
+            c.cType = SQL_C_TYPE_TIME;
+            c.width = sizeof(SQL_TIME_STRUCT);
+            break;
+        case OdbcTypes::Read::Timestamp:
+            c.cType = SQL_C_TYPE_TIMESTAMP;
+            c.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        case OdbcTypes::Read::Binary:
+            c.cType = SQL_C_BINARY;
+            c.width = SQLLEN(qMax<SQLULEN>(size, 1));
+            break;
+        case OdbcTypes::Read::Text:
+            c.cType = SQL_C_WCHAR;
+            c.width = textWidth(qMax<SQLULEN>(size, 1));
+            break;
         }
         m_columns.append(c);
     }
@@ -120,7 +145,8 @@ QString OdbcCursor::attributeText(SQLUSMALLINT column, SQLUSMALLINT attribute) c
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLColAttributeW(m_statement, column, attribute, text, sizeof text, &length, nullptr)))
         return {};
-    return OdbcDiagnostics::fromWide(text, qBound(qsizetype(0), length / qsizetype(sizeof(SQLWCHAR)), qsizetype(255)));
+    return OdbcDiagnostics::fromWide(
+        text, qBound(qsizetype(0), length / qsizetype(sizeof(SQLWCHAR)), qsizetype(255)));
 }
 
 void OdbcCursor::bindBlock()
@@ -212,9 +238,12 @@ QVariant OdbcCursor::bufferValue(int column, SQLULEN row) const
         return {};
     const char *p = c.buffer.constData() + row * SQLULEN(c.width);
     switch (c.read) {
-    case OdbcTypes::Read::Integer: return QVariant(qlonglong(*reinterpret_cast<const qint64 *>(p)));
-    case OdbcTypes::Read::Double: return QVariant(*reinterpret_cast<const double *>(p));
-    case OdbcTypes::Read::Bit: return QVariant(*reinterpret_cast<const unsigned char *>(p) != 0);
+    case OdbcTypes::Read::Integer:
+        return QVariant(qlonglong(*reinterpret_cast<const qint64 *>(p)));
+    case OdbcTypes::Read::Double:
+        return QVariant(*reinterpret_cast<const double *>(p));
+    case OdbcTypes::Read::Bit:
+        return QVariant(*reinterpret_cast<const unsigned char *>(p) != 0);
     case OdbcTypes::Read::Date: {
         const auto *d = reinterpret_cast<const SQL_DATE_STRUCT *>(p);
         return QVariant(m_dates.make(QDate(d->year, d->month, d->day), QTime(0, 0), &c.lastDate));
@@ -227,9 +256,11 @@ QVariant OdbcCursor::bufferValue(int column, SQLULEN row) const
         const auto *t = reinterpret_cast<const SQL_TIMESTAMP_STRUCT *>(p);
         return QVariant(m_dates.make(QDate(t->year, t->month, t->day), timeOf(*t), &c.lastDate));
     }
-    case OdbcTypes::Read::Binary: return QVariant(QByteArray(p, qMin<SQLLEN>(indicator, c.width)));
+    case OdbcTypes::Read::Binary:
+        return QVariant(QByteArray(p, qMin<SQLLEN>(indicator, c.width)));
     case OdbcTypes::Read::Text:
-        return QVariant(OdbcDiagnostics::fromWide(reinterpret_cast<const SQLWCHAR *>(p), boundTextUnits(indicator, c.width)));
+        return QVariant(OdbcDiagnostics::fromWide(reinterpret_cast<const SQLWCHAR *>(p),
+                                                  boundTextUnits(indicator, c.width)));
     }
     return {};
 }
@@ -261,11 +292,14 @@ FieldRef OdbcCursor::bufferRef(int column, SQLULEN row) const
         return FieldRef::null();
     const char *p = c.buffer.constData() + row * SQLULEN(c.width);
     switch (c.read) {
-    case OdbcTypes::Read::Integer: return FieldRef::integer(*reinterpret_cast<const qint64 *>(p));
-    case OdbcTypes::Read::Double: return FieldRef::real(*reinterpret_cast<const double *>(p));
+    case OdbcTypes::Read::Integer:
+        return FieldRef::integer(*reinterpret_cast<const qint64 *>(p));
+    case OdbcTypes::Read::Double:
+        return FieldRef::real(*reinterpret_cast<const double *>(p));
     case OdbcTypes::Read::Text:
         return FieldRef::utf16(reinterpret_cast<const char16_t *>(p), boundTextUnits(indicator, c.width));
-    default: return FieldRef::other();
+    default:
+        return FieldRef::other();
     }
 }
 
@@ -281,20 +315,35 @@ QVariant OdbcCursor::readLong(int column)
         return indicator != SQL_NULL_DATA;
     };
     switch (c.read) {
-    case OdbcTypes::Read::Integer: { qint64 v = 0; return fixed(&v, sizeof v) ? QVariant(qlonglong(v)) : QVariant(); }
-    case OdbcTypes::Read::Double: { double v = 0; return fixed(&v, sizeof v) ? QVariant(v) : QVariant(); }
-    case OdbcTypes::Read::Bit: { unsigned char v = 0; return fixed(&v, sizeof v) ? QVariant(v != 0) : QVariant(); }
+    case OdbcTypes::Read::Integer: {
+        qint64 v = 0;
+        return fixed(&v, sizeof v) ? QVariant(qlonglong(v)) : QVariant();
+    }
+    case OdbcTypes::Read::Double: {
+        double v = 0;
+        return fixed(&v, sizeof v) ? QVariant(v) : QVariant();
+    }
+    case OdbcTypes::Read::Bit: {
+        unsigned char v = 0;
+        return fixed(&v, sizeof v) ? QVariant(v != 0) : QVariant();
+    }
     case OdbcTypes::Read::Date: {
         SQL_DATE_STRUCT d{};
-        return fixed(&d, sizeof d) ? QVariant(m_dates.make(QDate(d.year, d.month, d.day), QTime(0, 0))) : QVariant();
+        return fixed(&d, sizeof d) ? QVariant(m_dates.make(QDate(d.year, d.month, d.day), QTime(0, 0)))
+                                   : QVariant();
     }
-    case OdbcTypes::Read::Time: { SQL_TIME_STRUCT t{}; return fixed(&t, sizeof t) ? QVariant(QTime(t.hour, t.minute, t.second)) : QVariant(); }
+    case OdbcTypes::Read::Time: {
+        SQL_TIME_STRUCT t{};
+        return fixed(&t, sizeof t) ? QVariant(QTime(t.hour, t.minute, t.second)) : QVariant();
+    }
     case OdbcTypes::Read::Timestamp: {
         SQL_TIMESTAMP_STRUCT t{};
-        return fixed(&t, sizeof t) ? QVariant(m_dates.make(QDate(t.year, t.month, t.day), timeOf(t))) : QVariant();
+        return fixed(&t, sizeof t) ? QVariant(m_dates.make(QDate(t.year, t.month, t.day), timeOf(t)))
+                                   : QVariant();
     }
     case OdbcTypes::Read::Binary:
-    case OdbcTypes::Read::Text: break;
+    case OdbcTypes::Read::Text:
+        break;
     }
     const bool text = c.read == OdbcTypes::Read::Text;
     const SQLLEN terminator = text ? SQLLEN(sizeof(SQLWCHAR)) : 0;

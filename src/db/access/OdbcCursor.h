@@ -41,7 +41,8 @@ public:
     static void abandonAll(const QList<OdbcCursor *> &live);
 
 private:
-    struct Column {
+    struct Column
+    {
         OdbcTypes::Read read = OdbcTypes::Read::Text;
         SQLSMALLINT cType = SQL_C_WCHAR;
         SQLLEN width = 0; // bytes per row in the buffer

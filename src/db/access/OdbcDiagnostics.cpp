@@ -1,6 +1,5 @@
 #include "OdbcDiagnostics.h"
 
-
 namespace OdbcDiagnostics {
 
 ProviderError make(qint32 number, qint32 nativeError, const QString &sqlState, const QString &description)
@@ -27,10 +26,12 @@ QList<Record> read(SQLSMALLINT handleType, SQLHANDLE handle)
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
             break;
         QList<SQLWCHAR> message(length + 1, 0);
-        rc = SQLGetDiagRecW(handleType, handle, i, state, &native, message.data(), SQLSMALLINT(message.size()), &length);
+        rc = SQLGetDiagRecW(handleType, handle, i, state, &native, message.data(),
+                            SQLSMALLINT(message.size()), &length);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
             break;
-        records.append({fromWide(state, 5), qint32(native), fromWide(message.constData(), qMin<qsizetype>(length, message.size() - 1))});
+        records.append({fromWide(state, 5), qint32(native),
+                        fromWide(message.constData(), qMin<qsizetype>(length, message.size() - 1))});
     }
     return records;
 }
@@ -39,15 +40,17 @@ bool isConnectionLoss(const Record &r)
 {
     // 08xxx: connection exceptions; 57P01-57P03: the PostgreSQL server is shutting down or
     // terminated the session; HYT01: the connection timed out.
-    if (r.sqlState.startsWith(QLatin1String("08")) || r.sqlState == QLatin1String("57P01")
-        || r.sqlState == QLatin1String("57P02") || r.sqlState == QLatin1String("57P03")
-        || r.sqlState == QLatin1String("HYT01"))
+    if (r.sqlState.startsWith(QLatin1String("08")) || r.sqlState == QLatin1String("57P01") ||
+        r.sqlState == QLatin1String("57P02") || r.sqlState == QLatin1String("57P03") ||
+        r.sqlState == QLatin1String("HYT01"))
         return true;
     const QString m = r.message.toLower();
-    return m.contains(QLatin1String("server closed the connection")) || m.contains(QLatin1String("connection refused"))
-           || m.contains(QLatin1String("could not connect")) || m.contains(QLatin1String("no connection to the server"))
-           || m.contains(QLatin1String("communication link failure"))
-           || m.contains(QLatin1String("could not send data to server"));
+    return m.contains(QLatin1String("server closed the connection")) ||
+           m.contains(QLatin1String("connection refused")) ||
+           m.contains(QLatin1String("could not connect")) ||
+           m.contains(QLatin1String("no connection to the server")) ||
+           m.contains(QLatin1String("communication link failure")) ||
+           m.contains(QLatin1String("could not send data to server"));
 }
 
 ProviderError map(const Record &r, OdbcDialect dialect)
@@ -55,7 +58,8 @@ ProviderError map(const Record &r, OdbcDialect dialect)
     using namespace Ado;
     const QString &s = r.sqlState;
     QString text = r.message;
-    // Drivers prefix their messages with "[vendor][driver]..."; the server's own text is what the operator reads.
+    // Drivers prefix their messages with "[vendor][driver]..."; the server's own text is what the operator
+    // reads.
     while (text.startsWith(u'[')) {
         const int close = int(text.indexOf(u']'));
         if (close < 0)
@@ -73,8 +77,9 @@ ProviderError map(const Record &r, OdbcDialect dialect)
         text = text.mid(6).trimmed();
     // A refused login is not a lost connection: no reconnection can mend it.
     const QString lower = text.toLower();
-    if (s == QLatin1String("28000") || s == QLatin1String("28P01") || lower.contains(QLatin1String("authentication failed"))
-        || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
+    if (s == QLatin1String("28000") || s == QLatin1String("28P01") ||
+        lower.contains(QLatin1String("authentication failed")) ||
+        (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
         return make(E_FAIL, 18456, QStringLiteral("28000"), text);
     if (isConnectionLoss(r))
         return make(E_FAIL, 11, s.isEmpty() ? QStringLiteral("08S01") : s, text);
@@ -91,7 +96,9 @@ ProviderError map(const Record &r, OdbcDialect dialect)
         case 208:
             return make(DB_E_NOTABLE, 208, s, text);
         default:
-            return make(s.startsWith(QLatin1String("42")) || s.startsWith(QLatin1String("37")) ? DB_E_ERRORSINCOMMAND : E_FAIL,
+            return make(s.startsWith(QLatin1String("42")) || s.startsWith(QLatin1String("37"))
+                            ? DB_E_ERRORSINCOMMAND
+                            : E_FAIL,
                         r.nativeError, s, text);
         }
     }
@@ -123,12 +130,14 @@ ProviderError map(const Record &r, OdbcDialect dialect)
         return make(E_FAIL, 4060, s, text);
     if (s.startsWith(QLatin1String("IM")))
         return make(E_FAIL, r.nativeError, s, text);
-    if (s.startsWith(QLatin1String("42")) || s.startsWith(QLatin1String("22")) || s.startsWith(QLatin1String("25")))
+    if (s.startsWith(QLatin1String("42")) || s.startsWith(QLatin1String("22")) ||
+        s.startsWith(QLatin1String("25")))
         return make(DB_E_ERRORSINCOMMAND, 50000, s, text);
     return make(E_FAIL, r.nativeError, s, text);
 }
 
-QList<ProviderError> collect(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDialect dialect, const QString &fallback)
+QList<ProviderError> collect(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDialect dialect,
+                             const QString &fallback)
 {
     QList<ProviderError> lost;
     QList<ProviderError> others;

@@ -27,7 +27,8 @@ namespace OdbcDiagnostics {
 
 inline constexpr const char *Source = "Microsoft OLE DB Provider for ODBC Drivers";
 
-struct Record {
+struct Record
+{
     QString sqlState;
     qint32 nativeError = 0;
     QString message;
@@ -44,7 +45,8 @@ bool isConnectionLoss(const Record &record);
 // Maps every record of the handle (losses of the connection first, so that callers looking at
 // the first entry see native error 11) and throws them as an OdbcFailure. When the handle has no
 // record, `fallback` describes the failure.
-[[noreturn]] void raise(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDialect dialect, const QString &fallback = {});
+[[noreturn]] void raise(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDialect dialect,
+                        const QString &fallback = {});
 // The mapped records of a handle, without throwing.
 QList<ProviderError> collect(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDialect dialect,
                              const QString &fallback = {});
@@ -52,7 +54,10 @@ QList<ProviderError> collect(SQLSMALLINT handleType, SQLHANDLE handle, OdbcDiale
 ProviderError make(qint32 number, qint32 nativeError, const QString &sqlState, const QString &description);
 
 // UTF-16 texts as the wide ODBC calls take them.
-inline SQLWCHAR *wide(const QString &text) { return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(text.utf16())); }
+inline SQLWCHAR *wide(const QString &text)
+{
+    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(text.utf16()));
+}
 inline QString fromWide(const SQLWCHAR *text, qsizetype length)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);

@@ -46,7 +46,8 @@ SQLRETURN OdbcParameters::bind(SQLHSTMT statement, const QVariantList &values)
             }
             case QMetaType::QDateTime:
             case QMetaType::QDate: {
-                const QDateTime d = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+                const QDateTime d =
+                    v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
                 SQL_TIMESTAMP_STRUCT t{};
                 t.year = SQLSMALLINT(d.date().year());
                 t.month = SQLUSMALLINT(d.date().month());
@@ -79,8 +80,9 @@ SQLRETURN OdbcParameters::bind(SQLHSTMT statement, const QVariantList &values)
             data.append(2, '\0'); // a terminator for drivers that look for one
         }
         m_buffers.append(data);
-        const SQLRETURN rc = SQLBindParameter(statement, n, SQL_PARAM_INPUT, cType, sqlType, size, digits,
-                                              m_buffers.last().data(), SQLLEN(m_buffers.last().size()), &indicator);
+        const SQLRETURN rc =
+            SQLBindParameter(statement, n, SQL_PARAM_INPUT, cType, sqlType, size, digits,
+                             m_buffers.last().data(), SQLLEN(m_buffers.last().size()), &indicator);
         if (!SQL_SUCCEEDED(rc))
             return rc;
     }

@@ -15,8 +15,7 @@ using OdbcDiagnostics::make;
 using OdbcDiagnostics::wide;
 
 // Adds every diagnostic of a failing step to the caller's list and lets the failure go on.
-template <class F>
-auto recorded(ErrorList &errors, F step) -> decltype(step())
+template <class F> auto recorded(ErrorList &errors, F step) -> decltype(step())
 {
     try {
         return step();
@@ -68,11 +67,13 @@ OdbcProvider::~OdbcProvider()
 
 QString OdbcProvider::connectionText() const
 {
-    static const QRegularExpression password(u"(PWD=)(\\{[^}]*\\}|[^;]*)"_qs, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression password(u"(PWD=)(\\{[^}]*\\}|[^;]*)"_qs,
+                                             QRegularExpression::CaseInsensitiveOption);
     return QString(m_connectionText).replace(password, u"\\1***"_qs);
 }
 
-void OdbcProvider::open(const ConnectionString &cs, const QString &user, const QString &password, ErrorList &errors)
+void OdbcProvider::open(const ConnectionString &cs, const QString &user, const QString &password,
+                        ErrorList &errors)
 {
     recorded(errors, [&] {
         close();
@@ -84,7 +85,8 @@ void OdbcProvider::connect(const ConnectionString &cs, const QString &user, cons
 {
     if (!m_environment) {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment)))
-            throw ProviderFailure(make(Ado::E_FAIL, 0, u"HY001"_qs, u"No se pudo iniciar el administrador ODBC."_qs));
+            throw ProviderFailure(
+                make(Ado::E_FAIL, 0, u"HY001"_qs, u"No se pudo iniciar el administrador ODBC."_qs));
         SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0);
     }
     m_cs = cs;
@@ -98,10 +100,11 @@ void OdbcProvider::connect(const ConnectionString &cs, const QString &user, cons
     if (m_timeoutSeconds > 0)
         SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, SQLPOINTER(SQLULEN(qMin(m_timeoutSeconds, 30))), 0);
     const QString text = m_connectionText;
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        QList<ProviderError> all = OdbcDiagnostics::collect(SQL_HANDLE_DBC, dbc, OdbcDialect::Other,
-                                                            u"No se pudo conectar con %1."_qs.arg(connectionText()));
+        QList<ProviderError> all = OdbcDiagnostics::collect(
+            SQL_HANDLE_DBC, dbc, OdbcDialect::Other, u"No se pudo conectar con %1."_qs.arg(connectionText()));
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         for (ProviderError &e : all) {
             // A server that cannot be reached is reported as SQL Server's driver reports it.
@@ -139,9 +142,10 @@ void OdbcProvider::close()
 void OdbcProvider::requireOpen() const
 {
     if (!m_connection)
-        throw ProviderFailure(make(3709, 0, u"08003"_qs,
-                                   u"No se puede usar la conexión para realizar esta operación. Está cerrada o no es "
-                                   "válida en este contexto."_qs));
+        throw ProviderFailure(
+            make(3709, 0, u"08003"_qs,
+                 u"No se puede usar la conexión para realizar esta operación. Está cerrada o no es "
+                 "válida en este contexto."_qs));
 }
 
 SQLHSTMT OdbcProvider::newStatement()
@@ -170,7 +174,8 @@ void OdbcProvider::runDirect(const QString &text)
     SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
-std::unique_ptr<ResultCursor> OdbcProvider::execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors)
+std::unique_ptr<ResultCursor> OdbcProvider::execute(const QString &sql, qint64 &recordsAffected,
+                                                    ErrorList &errors)
 {
     recorded(errors, [&] { requireOpen(); });
     // A driver may serve one active result per connection: earlier cursors read the rest of their rows now.
@@ -197,9 +202,15 @@ void OdbcProvider::runPostgres(const QString &sql, std::unique_ptr<ResultCursor>
         const SqlBatchStatement &s = batch.at(i);
         try {
             switch (s.kind) {
-            case SqlBatchStatement::Begin: begin(); break;
-            case SqlBatchStatement::Commit: commit(); break;
-            case SqlBatchStatement::Rollback: rollback(); break;
+            case SqlBatchStatement::Begin:
+                begin();
+                break;
+            case SqlBatchStatement::Commit:
+                commit();
+                break;
+            case SqlBatchStatement::Rollback:
+                rollback();
+                break;
             case SqlBatchStatement::Sql:
                 if (!m_textCollationChecked && s.sql.contains(u"COLLATE es_ci_as"_qs))
                     ensureTextCollation();
@@ -225,8 +236,9 @@ void OdbcProvider::runPostgres(const QString &sql, std::unique_ptr<ResultCursor>
 void OdbcProvider::ensureTextCollation()
 {
     m_textCollationChecked = true;
-    const QString create = u"CREATE COLLATION IF NOT EXISTS es_ci_as (provider = icu, locale = 'es-u-ks-level2', "
-                           "deterministic = false)"_qs;
+    const QString create =
+        u"CREATE COLLATION IF NOT EXISTS es_ci_as (provider = icu, locale = 'es-u-ks-level2', "
+        "deterministic = false)"_qs;
     try {
         if (m_tranCount > 0)
             inSavepoint([&] { runDirect(create); });
@@ -239,8 +251,7 @@ void OdbcProvider::ensureTextCollation()
 
 // As SQL Server does, a failing statement of a transaction undoes only itself; PostgreSQL would
 // abort the whole transaction, so each statement runs inside a savepoint.
-template <class F>
-void OdbcProvider::inSavepoint(F step)
+template <class F> void OdbcProvider::inSavepoint(F step)
 {
     runDirect(u"SAVEPOINT kv_statement"_qs);
     try {
@@ -257,7 +268,8 @@ void OdbcProvider::inSavepoint(F step)
     runDirect(u"RELEASE SAVEPOINT kv_statement"_qs);
 }
 
-void OdbcProvider::runOne(const QString &text, bool stream, std::unique_ptr<ResultCursor> &result, qint64 &affected)
+void OdbcProvider::runOne(const QString &text, bool stream, std::unique_ptr<ResultCursor> &result,
+                          qint64 &affected)
 {
     SQLHSTMT st = newStatement();
     const SQLRETURN rc = SQLExecDirectW(st, wide(text), SQL_NTS);
@@ -274,7 +286,8 @@ void OdbcProvider::runOne(const QString &text, bool stream, std::unique_ptr<Resu
 }
 
 // Returns false when the statement handle went to a streaming cursor (`statement` is then null).
-bool OdbcProvider::takeResult(SQLHSTMT &statement, bool stream, std::unique_ptr<ResultCursor> &result, qint64 &affected)
+bool OdbcProvider::takeResult(SQLHSTMT &statement, bool stream, std::unique_ptr<ResultCursor> &result,
+                              qint64 &affected)
 {
     SQLSMALLINT columns = 0;
     SQLNumResultCols(statement, &columns);
@@ -332,8 +345,8 @@ void OdbcProvider::runAsWritten(const QString &sql, std::unique_ptr<ResultCursor
         SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
-qint64 OdbcProvider::executeWithParameters(const QString &sql, const QVariantList &parameters, ErrorList &errors,
-                                           QVariant *newIdentity)
+qint64 OdbcProvider::executeWithParameters(const QString &sql, const QVariantList &parameters,
+                                           ErrorList &errors, QVariant *newIdentity)
 {
     return recorded(errors, [&]() -> qint64 {
         requireOpen();
@@ -411,7 +424,8 @@ void OdbcProvider::setDefaultDatabase(const QString &name, ErrorList &errors)
         if (database.compare(m_database, Qt::CaseInsensitive) == 0)
             return;
         if (m_dialect == OdbcDialect::SqlServer) {
-            if (!SQL_SUCCEEDED(SQLSetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, wide(database), SQL_NTS)))
+            if (!SQL_SUCCEEDED(
+                    SQLSetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, wide(database), SQL_NTS)))
                 OdbcDiagnostics::raise(SQL_HANDLE_DBC, m_connection, m_dialect);
             m_database = infoText(m_connection, SQL_DATABASE_NAME);
             return;

@@ -15,11 +15,13 @@ public:
     OdbcProvider();
     ~OdbcProvider() override;
 
-    void open(const ConnectionString &cs, const QString &user, const QString &password, ErrorList &errors) override;
+    void open(const ConnectionString &cs, const QString &user, const QString &password,
+              ErrorList &errors) override;
     void close() override;
     bool isOpen() const override { return m_connection != nullptr; }
 
-    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors) override;
+    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected,
+                                          ErrorList &errors) override;
     qint64 executeWithParameters(const QString &sql, const QVariantList &parameters, ErrorList &errors,
                                  QVariant *newIdentity = nullptr) override;
     QStringList primaryKey(const QString &table, ErrorList &errors) override;
@@ -52,9 +54,9 @@ private:
                       QList<ProviderError> &failures);
     void runOne(const QString &text, bool stream, std::unique_ptr<ResultCursor> &result, qint64 &affected);
     // Takes the current result of a statement: a cursor when it has columns, the rows affected otherwise.
-    bool takeResult(SQLHSTMT &statement, bool stream, std::unique_ptr<ResultCursor> &result, qint64 &affected);
-    template <class F>
-    void inSavepoint(F step);
+    bool takeResult(SQLHSTMT &statement, bool stream, std::unique_ptr<ResultCursor> &result,
+                    qint64 &affected);
+    template <class F> void inSavepoint(F step);
     void begin();
     void commit();
     void rollback();

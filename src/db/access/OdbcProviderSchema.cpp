@@ -8,8 +8,7 @@ namespace {
 
 using OdbcDiagnostics::wide;
 
-template <class F>
-auto recorded(ErrorList &errors, F step) -> decltype(step())
+template <class F> auto recorded(ErrorList &errors, F step) -> decltype(step())
 {
     try {
         return step();
@@ -33,8 +32,7 @@ FieldInfo field(const char *name, int type, int size)
 }
 
 // Runs a catalog function on a fresh statement and returns all its rows.
-template <class F>
-QList<QVector<QVariant>> catalogRows(SQLHSTMT st, OdbcDialect dialect, F call)
+template <class F> QList<QVector<QVariant>> catalogRows(SQLHSTMT st, OdbcDialect dialect, F call)
 {
     const SQLRETURN rc = call(st);
     if (!SQL_SUCCEEDED(rc)) {
@@ -70,13 +68,14 @@ std::unique_ptr<ResultCursor> OdbcProvider::tables(ErrorList &errors)
         QList<QVector<QVariant>> rows;
         for (const QVector<QVariant> &r : found) {
             const QString schema = r.value(1).toString();
-            if (schema == u"pg_catalog"_qs || schema == u"information_schema"_qs || schema == u"sys"_qs
-                || schema == u"INFORMATION_SCHEMA"_qs)
+            if (schema == u"pg_catalog"_qs || schema == u"information_schema"_qs || schema == u"sys"_qs ||
+                schema == u"INFORMATION_SCHEMA"_qs)
                 continue;
             rows.append({r.value(0), r.value(1), r.value(2), r.value(3)});
         }
-        const QList<FieldInfo> fields{field("TABLE_CATALOG", Ado::adVarWChar, 128), field("TABLE_SCHEMA", Ado::adVarWChar, 128),
-                                      field("TABLE_NAME", Ado::adVarWChar, 128), field("TABLE_TYPE", Ado::adVarWChar, 32)};
+        const QList<FieldInfo> fields{
+            field("TABLE_CATALOG", Ado::adVarWChar, 128), field("TABLE_SCHEMA", Ado::adVarWChar, 128),
+            field("TABLE_NAME", Ado::adVarWChar, 128), field("TABLE_TYPE", Ado::adVarWChar, 32)};
         return std::make_unique<RowBufferCursor>(fields, rows);
     });
 }
@@ -85,7 +84,8 @@ std::unique_ptr<ResultCursor> OdbcProvider::columns(const QString &table, ErrorL
 {
     return recorded(errors, [&]() -> std::unique_ptr<ResultCursor> {
         OdbcCursor::spillAll(m_liveCursors);
-        const QString name = m_dialect == OdbcDialect::PostgreSql ? PostgresDialect::catalogName(table) : table.trimmed();
+        const QString name =
+            m_dialect == OdbcDialect::PostgreSql ? PostgresDialect::catalogName(table) : table.trimmed();
         const auto found = catalogRows(newStatement(), m_dialect, [&](SQLHSTMT st) {
             return SQLColumnsW(st, nullptr, 0, nullptr, 0, wide(name), SQL_NTS, nullptr, 0);
         });
@@ -101,11 +101,16 @@ std::unique_ptr<ResultCursor> OdbcProvider::columns(const QString &table, ErrorL
             rows.append({r.value(0), r.value(1), r.value(2), r.value(3), r.value(16).toInt(), r.value(12),
                          r.value(17), type, text ? QVariant(int(size)) : QVariant(), r.value(5)});
         }
-        const QList<FieldInfo> fields{field("TABLE_CATALOG", Ado::adVarWChar, 128), field("TABLE_SCHEMA", Ado::adVarWChar, 128),
-                                      field("TABLE_NAME", Ado::adVarWChar, 128), field("COLUMN_NAME", Ado::adVarWChar, 128),
-                                      field("ORDINAL_POSITION", Ado::adInteger, 4), field("COLUMN_DEFAULT", Ado::adVarWChar, 255),
-                                      field("IS_NULLABLE", Ado::adVarWChar, 3), field("DATA_TYPE", Ado::adInteger, 4),
-                                      field("CHARACTER_MAXIMUM_LENGTH", Ado::adInteger, 4), field("TYPE_NAME", Ado::adVarWChar, 128)};
+        const QList<FieldInfo> fields{field("TABLE_CATALOG", Ado::adVarWChar, 128),
+                                      field("TABLE_SCHEMA", Ado::adVarWChar, 128),
+                                      field("TABLE_NAME", Ado::adVarWChar, 128),
+                                      field("COLUMN_NAME", Ado::adVarWChar, 128),
+                                      field("ORDINAL_POSITION", Ado::adInteger, 4),
+                                      field("COLUMN_DEFAULT", Ado::adVarWChar, 255),
+                                      field("IS_NULLABLE", Ado::adVarWChar, 3),
+                                      field("DATA_TYPE", Ado::adInteger, 4),
+                                      field("CHARACTER_MAXIMUM_LENGTH", Ado::adInteger, 4),
+                                      field("TYPE_NAME", Ado::adVarWChar, 128)};
         return std::make_unique<RowBufferCursor>(fields, rows);
     });
 }
@@ -114,11 +119,13 @@ QStringList OdbcProvider::primaryKey(const QString &table, ErrorList &errors)
 {
     return recorded(errors, [&] {
         OdbcCursor::spillAll(m_liveCursors);
-        const QString name = m_dialect == OdbcDialect::PostgreSql ? PostgresDialect::catalogName(table) : table.trimmed();
+        const QString name =
+            m_dialect == OdbcDialect::PostgreSql ? PostgresDialect::catalogName(table) : table.trimmed();
         auto found = catalogRows(newStatement(), m_dialect, [&](SQLHSTMT st) {
             return SQLPrimaryKeysW(st, nullptr, 0, nullptr, 0, wide(name), SQL_NTS);
         });
-        std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.value(4).toInt() < b.value(4).toInt(); });
+        std::sort(found.begin(), found.end(),
+                  [](const auto &a, const auto &b) { return a.value(4).toInt() < b.value(4).toInt(); });
         QStringList key;
         for (const QVector<QVariant> &r : std::as_const(found))
             key << r.value(3).toString();
@@ -133,7 +140,8 @@ void OdbcProvider::begin()
     requireOpen();
     if (m_tranCount == 0) {
         OdbcCursor::spillAll(m_liveCursors);
-        if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, SQLPOINTER(SQL_AUTOCOMMIT_OFF), 0)))
+        if (!SQL_SUCCEEDED(
+                SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, SQLPOINTER(SQL_AUTOCOMMIT_OFF), 0)))
             OdbcDiagnostics::raise(SQL_HANDLE_DBC, m_connection, m_dialect);
     }
     ++m_tranCount;

@@ -39,7 +39,8 @@ OdbcTarget::Kind OdbcTarget::kindOf(const ConnectionString &cs)
     const QString provider = cs.value(u"Provider"_qs);
     if (cs.isOracle())
         return Kind::Oracle;
-    if (provider.contains(u"JET"_qs, Qt::CaseInsensitive) || provider.contains(u"ACE"_qs, Qt::CaseInsensitive))
+    if (provider.contains(u"JET"_qs, Qt::CaseInsensitive) ||
+        provider.contains(u"ACE"_qs, Qt::CaseInsensitive))
         return Kind::Access;
     return Kind::SqlServer;
 }
@@ -52,8 +53,8 @@ QStringList OdbcTarget::dataSources(SQLHENV environment)
         SQLWCHAR name[SQL_MAX_DSN_LENGTH + 1] = {};
         SQLWCHAR description[512] = {};
         SQLSMALLINT nameLength = 0, descriptionLength = 0;
-        const SQLRETURN rc = SQLDataSourcesW(environment, direction, name, SQL_MAX_DSN_LENGTH + 1, &nameLength,
-                                             description, 512, &descriptionLength);
+        const SQLRETURN rc = SQLDataSourcesW(environment, direction, name, SQL_MAX_DSN_LENGTH + 1,
+                                             &nameLength, description, 512, &descriptionLength);
         if (!SQL_SUCCEEDED(rc))
             break;
         names.append(OdbcDiagnostics::fromWide(name, qMin<SQLSMALLINT>(nameLength, SQL_MAX_DSN_LENGTH)));
@@ -79,11 +80,11 @@ QString OdbcTarget::connectionText(const ConnectionString &cs, const QString &us
     switch (kind) {
     case Kind::Oracle:
         // The Oracle string names the service (TNS name) as its data source.
-        return item(u"DRIVER"_qs, driverFrom(OracleDriverVariable, DefaultOracleDriver)) + item(u"DBQ"_qs, server)
-               + credentials(user, password);
+        return item(u"DRIVER"_qs, driverFrom(OracleDriverVariable, DefaultOracleDriver)) +
+               item(u"DBQ"_qs, server) + credentials(user, password);
     case Kind::Access:
-        return item(u"DRIVER"_qs, driverFrom(AccessDriverVariable, DefaultAccessDriver)) + item(u"DBQ"_qs, server)
-               + credentials(user, password);
+        return item(u"DRIVER"_qs, driverFrom(AccessDriverVariable, DefaultAccessDriver)) +
+               item(u"DBQ"_qs, server) + credentials(user, password);
     case Kind::SqlServer:
         break;
     }
@@ -97,7 +98,8 @@ QString OdbcTarget::connectionText(const ConnectionString &cs, const QString &us
     }
     if (host.compare(u"(local)"_qs, Qt::CaseInsensitive) == 0 || host == u'.')
         host = u"localhost"_qs;
-    QString text = item(u"DRIVER"_qs, driverFrom(SqlServerDriverVariable, DefaultSqlServerDriver)) + item(u"SERVER"_qs, host);
+    QString text = item(u"DRIVER"_qs, driverFrom(SqlServerDriverVariable, DefaultSqlServerDriver)) +
+                   item(u"SERVER"_qs, host);
     if (!port.isEmpty())
         text += item(u"PORT"_qs, port);
     if (!database.isEmpty())

@@ -8,7 +8,8 @@ class PostgresCalls
 {
 public:
     // `name` is the function's name as written, `between` what stands between it and its "(".
-    static PostgresTranslator::Result translate(const QString &name, const QString &between, const SqlNode &group);
+    static PostgresTranslator::Result translate(const QString &name, const QString &between,
+                                                const SqlNode &group);
 
     // CONVERT(type, expression[, style]) / CAST(expression AS type).
     static PostgresTranslator::Result conversion(const QString &type, const QString &expression,

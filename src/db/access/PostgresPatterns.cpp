@@ -107,7 +107,8 @@ void classesAsExpression(QList<SqlItem> &items, qsizetype like, qsizetype notAt)
 
 void trimComparedTexts(QList<SqlItem> &items)
 {
-    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs};
+    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs,
+                                              u">"_qs, u"<="_qs, u">="_qs};
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (!items[i].isLiteral)
             continue;

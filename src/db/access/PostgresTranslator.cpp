@@ -2,8 +2,8 @@
 
 #include "PostgresCalls.h"
 #include "PostgresPatterns.h"
-#include "SqliteConcatenation.h"
 #include "SqlLevelCore.h"
+#include "SqliteConcatenation.h"
 
 #include <QHash>
 
@@ -21,7 +21,8 @@ bool afterAs(const QList<SqlItem> &items)
 
 bool keepsLength(const QString &upper)
 {
-    return upper == u"CHAR" || upper == u"VARCHAR" || upper == u"DECIMAL" || upper == u"NUMERIC" || upper == u"CHARACTER";
+    return upper == u"CHAR" || upper == u"VARCHAR" || upper == u"DECIMAL" || upper == u"NUMERIC" ||
+           upper == u"CHARACTER";
 }
 
 // Whether the word at `i` names a table: it follows TABLE, REFERENCES, ON or INTO.
@@ -30,8 +31,8 @@ bool namesTable(const QList<SqlNode> &nodes, qsizetype i)
     for (qsizetype k = i - 1; k >= 0; --k) {
         if (nodes[k].isTrivia())
             continue;
-        return nodes[k].isWord("TABLE") || nodes[k].isWord("REFERENCES") || nodes[k].isWord("ON")
-               || nodes[k].isWord("INTO");
+        return nodes[k].isWord("TABLE") || nodes[k].isWord("REFERENCES") || nodes[k].isWord("ON") ||
+               nodes[k].isWord("INTO");
     }
     return false;
 }
@@ -50,8 +51,8 @@ void matchUnderDefaultCollation(QList<SqlItem> &items)
         if (items[i].kind != SqlItem::Boundary || items[i].text != u"ILIKE")
             continue;
         qsizetype operand = SqliteTranslator::significantItem(items, i, -1);
-        const qsizetype notAt = operand >= 0 && items[operand].kind == SqlItem::Boundary
-                                        && items[operand].text.compare(u"NOT"_qs, Qt::CaseInsensitive) == 0
+        const qsizetype notAt = operand >= 0 && items[operand].kind == SqlItem::Boundary &&
+                                        items[operand].text.compare(u"NOT"_qs, Qt::CaseInsensitive) == 0
                                     ? operand
                                     : -1;
         if (notAt >= 0)
@@ -100,7 +101,8 @@ public:
 
     QString number(const QList<SqlNode> &nodes, qsizetype i) const override
     {
-        return !SqliteTranslator::binaryDigits(nodes[i].token) ? nodes[i].token.text : binaryLiteral(nodes, i);
+        return !SqliteTranslator::binaryDigits(nodes[i].token) ? nodes[i].token.text
+                                                               : binaryLiteral(nodes, i);
     }
 
     SqlItem text(const SqlToken &token, const QList<SqlItem> &items) const override
@@ -110,11 +112,14 @@ public:
         if (token.text.startsWith(u'\''))
             return {SqlItem::Primary, token.text, true, true};
         // N'x' loses its N; a blank keeps it apart from a text just before it ('a'N'b' is not 'a''b')
-        return {SqlItem::Primary, (!items.isEmpty() && items.last().text.endsWith(u'\'') ? u" "_qs : QString()) + token.text.mid(1),
+        return {SqlItem::Primary,
+                (!items.isEmpty() && items.last().text.endsWith(u'\'') ? u" "_qs : QString()) +
+                    token.text.mid(1),
                 true, true};
     }
 
-    bool word(const QList<SqlNode> &nodes, qsizetype &i, QList<SqlItem> &items, const SqlLevelContext &context) const override
+    bool word(const QList<SqlNode> &nodes, qsizetype &i, QList<SqlItem> &items,
+              const SqlLevelContext &context) const override
     {
         const SqlToken &token = nodes[i].token;
         const QString upper = token.text.toUpper();
@@ -138,7 +143,8 @@ public:
             if (group && !type.contains(u'(') && type != u"bytea") {
                 // nvarchar(40) keeps its length; nvarchar(max) has none in PostgreSQL, nor has bytea.
                 const QString inside = SqlNode::text(nodes[next].children).trimmed();
-                type += inside.compare(u"max"_qs, Qt::CaseInsensitive) == 0 ? QString() : u'(' + inside + u')';
+                type +=
+                    inside.compare(u"max"_qs, Qt::CaseInsensitive) == 0 ? QString() : u'(' + inside + u')';
                 i = next;
             } else if (group) {
                 i = next;
@@ -148,9 +154,10 @@ public:
         }
         if (context.definition && group && namesTable(nodes, i)) {
             // CREATE TABLE t (definitions), REFERENCES t (columns): a name, not a call.
-            items.append({SqlItem::Primary, token.text + SqlNode::text(nodes.mid(i + 1, next - i - 1)) + u'('
-                                                + SqlLevelCore::level(nodes[next].children, *this, context).text
-                                                + (nodes[next].closed ? u")"_qs : QString())});
+            items.append(
+                {SqlItem::Primary, token.text + SqlNode::text(nodes.mid(i + 1, next - i - 1)) + u'(' +
+                                       SqlLevelCore::level(nodes[next].children, *this, context).text +
+                                       (nodes[next].closed ? u")"_qs : QString())});
             i = next;
             return true;
         }
@@ -161,9 +168,11 @@ public:
             if (after >= 0 && nodes[after].isWord("OVER"))
                 return false;
             const QString inside = SqlLevelCore::level(nodes[next].children, *this, context).text.trimmed();
-            items.append({SqlItem::Primary, u"(CASE WHEN pg_typeof(min("_qs + inside
-                                                + u")) IN ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype) THEN trunc(avg("_qs
-                                                + inside + u")) ELSE avg("_qs + inside + u") END)"_qs});
+            items.append(
+                {SqlItem::Primary,
+                 u"(CASE WHEN pg_typeof(min("_qs + inside +
+                     u")) IN ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype) THEN trunc(avg("_qs +
+                     inside + u")) ELSE avg("_qs + inside + u") END)"_qs});
             i = next;
             return true;
         }
@@ -209,7 +218,8 @@ QString PostgresTranslator::foldedName(const SqlToken &token, bool keepCase)
         inner = token.text.mid(1, token.text.endsWith(u']') ? token.text.size() - 2 : -1);
         inner.replace(u"]]"_qs, u"]"_qs);
     } else if (token.type == SqlToken::QuotedName) {
-        inner = token.text.mid(1, token.text.endsWith(u'"') && token.text.size() > 1 ? token.text.size() - 2 : -1);
+        inner = token.text.mid(1, token.text.endsWith(u'"') && token.text.size() > 1 ? token.text.size() - 2
+                                                                                     : -1);
         inner.replace(u"\"\""_qs, u"\""_qs);
     } else if (token.type == SqlToken::Text) {
         const QString t = token.text.startsWith(u'\'') ? token.text : token.text.mid(1);
@@ -223,16 +233,22 @@ QString PostgresTranslator::foldedName(const SqlToken &token, bool keepCase)
 
 QString PostgresTranslator::typeName(const QString &upper)
 {
-    static const QHash<QString, QString> types = {
-        {u"DATETIME"_qs, u"timestamp"_qs},       {u"SMALLDATETIME"_qs, u"timestamp"_qs},
-        {u"DATETIME2"_qs, u"timestamp"_qs},      {u"MONEY"_qs, u"numeric(19,4)"_qs},
-        {u"SMALLMONEY"_qs, u"numeric(10,4)"_qs}, {u"BIT"_qs, u"smallint"_qs},
-        {u"TINYINT"_qs, u"smallint"_qs},         {u"NVARCHAR"_qs, u"varchar"_qs},
-        {u"NCHAR"_qs, u"char"_qs},               {u"NTEXT"_qs, u"text"_qs},
-        {u"FLOAT"_qs, u"double precision"_qs},   {u"IMAGE"_qs, u"bytea"_qs},
-        {u"VARBINARY"_qs, u"bytea"_qs},          {u"BINARY"_qs, u"bytea"_qs},
-        {u"UNIQUEIDENTIFIER"_qs, u"uuid"_qs},
-        {u"SYSNAME"_qs, u"varchar(128)"_qs}};
+    static const QHash<QString, QString> types = {{u"DATETIME"_qs, u"timestamp"_qs},
+                                                  {u"SMALLDATETIME"_qs, u"timestamp"_qs},
+                                                  {u"DATETIME2"_qs, u"timestamp"_qs},
+                                                  {u"MONEY"_qs, u"numeric(19,4)"_qs},
+                                                  {u"SMALLMONEY"_qs, u"numeric(10,4)"_qs},
+                                                  {u"BIT"_qs, u"smallint"_qs},
+                                                  {u"TINYINT"_qs, u"smallint"_qs},
+                                                  {u"NVARCHAR"_qs, u"varchar"_qs},
+                                                  {u"NCHAR"_qs, u"char"_qs},
+                                                  {u"NTEXT"_qs, u"text"_qs},
+                                                  {u"FLOAT"_qs, u"double precision"_qs},
+                                                  {u"IMAGE"_qs, u"bytea"_qs},
+                                                  {u"VARBINARY"_qs, u"bytea"_qs},
+                                                  {u"BINARY"_qs, u"bytea"_qs},
+                                                  {u"UNIQUEIDENTIFIER"_qs, u"uuid"_qs},
+                                                  {u"SYSNAME"_qs, u"varchar(128)"_qs}};
     return types.value(upper);
 }
 

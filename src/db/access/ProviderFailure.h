@@ -9,7 +9,9 @@
 class ProviderFailure : public Failure
 {
 public:
-    explicit ProviderFailure(const ProviderError &e) : Failure(e.number, e.description, e.source), m_error(e) {}
+    explicit ProviderFailure(const ProviderError &e) : Failure(e.number, e.description, e.source), m_error(e)
+    {
+    }
     const ProviderError &error() const { return m_error; }
 
 private:

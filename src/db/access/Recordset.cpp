@@ -154,8 +154,9 @@ const FieldInfo &Recordset::fieldInfo(int index) const
     if (!isOpen())
         failClosed();
     if (index < 0 || index >= d->fields.size())
-        fail(Failure::ItemNotFound, "No se encontró el elemento en la colección correspondiente al nombre o al "
-                                    "ordinal solicitado.");
+        fail(Failure::ItemNotFound,
+             "No se encontró el elemento en la colección correspondiente al nombre o al "
+             "ordinal solicitado.");
     return d->fields.at(index);
 }
 
@@ -173,8 +174,8 @@ int Recordset::fieldIndex(const QString &name) const
 bool Recordset::onStreamedRow(int index) const
 {
     // The common case, checked first: a streamed set on a row, no edit.
-    return d && d->open && !d->buffered && !d->atEnd && d->editMode == Ado::adEditNone && index >= 0
-        && index < d->fields.size();
+    return d && d->open && !d->buffered && !d->atEnd && d->editMode == Ado::adEditNone && index >= 0 &&
+           index < d->fields.size();
 }
 
 const QVariant *Recordset::heldValue(int index) const
@@ -229,8 +230,9 @@ QVariant Recordset::value(const QString &name) const
         failClosed();
     const int index = fieldIndex(name);
     if (index < 0)
-        fail(Failure::ItemNotFound, "No se encontró el elemento en la colección correspondiente al nombre o al "
-                                    "ordinal solicitado.");
+        fail(Failure::ItemNotFound,
+             "No se encontró el elemento en la colección correspondiente al nombre o al "
+             "ordinal solicitado.");
     return value(index);
 }
 

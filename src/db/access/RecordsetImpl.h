@@ -25,19 +25,22 @@ inline const char *Source = "ADODB.Recordset";
 
 [[noreturn]] inline void failNoRow()
 {
-    fail(Failure::EofOrBof, "BOF o EOF es True, o el registro actual se eliminó. Las operaciones solicitadas requieren "
-                            "un registro actual.");
+    fail(Failure::EofOrBof,
+         "BOF o EOF es True, o el registro actual se eliminó. Las operaciones solicitadas requieren "
+         "un registro actual.");
 }
 
 [[noreturn]] inline void failNotSupported()
 {
-    fail(3251, "El conjunto de registros actual no admite esta operación. Puede deberse al proveedor o al tipo de "
-               "cursor o de bloqueo seleccionado.");
+    fail(3251,
+         "El conjunto de registros actual no admite esta operación. Puede deberse al proveedor o al tipo de "
+         "cursor o de bloqueo seleccionado.");
 }
 
 } // namespace RecordsetFailures
 
-struct Recordset::Impl {
+struct Recordset::Impl
+{
     bool open = false;
     Connection *connection = nullptr;
     std::unique_ptr<ResultCursor> cursor;
@@ -45,10 +48,10 @@ struct Recordset::Impl {
     QString baseTable;
     // Forward-only read-only sets read straight from the cursor; the others keep what they read.
     bool buffered = false;
-    bool atEnd = false;   // streamed: no current row after the last
-    qint64 streamed = 0;  // streamed: rows passed so far
+    bool atEnd = false;  // streamed: no current row after the last
+    qint64 streamed = 0; // streamed: rows passed so far
     QList<QVector<QVariant>> rows;
-    qint64 pos = 0;       // buffered: current row; -1 before the first (BOF), rows.size() after the last
+    qint64 pos = 0; // buffered: current row; -1 before the first (BOF), rows.size() after the last
     bool exhausted = false;
     int editMode = Ado::adEditNone;
     QVector<QVariant> edit;
@@ -89,9 +92,5 @@ struct Recordset::Impl {
             throw;
         }
     }
-    bool hasRow() const
-    {
-        return buffered ? pos >= 0 && pos < rows.size() : !atEnd;
-    }
+    bool hasRow() const { return buffered ? pos >= 0 && pos < rows.size() : !atEnd; }
 };
-

@@ -37,8 +37,9 @@ void Recordset::setValue(const QString &name, const QVariant &value)
         failClosed();
     const int index = fieldIndex(name);
     if (index < 0)
-        fail(Failure::ItemNotFound, "No se encontró el elemento en la colección correspondiente al nombre o al "
-                                    "ordinal solicitado.");
+        fail(Failure::ItemNotFound,
+             "No se encontró el elemento en la colección correspondiente al nombre o al "
+             "ordinal solicitado.");
     setValue(index, value);
 }
 
@@ -77,8 +78,9 @@ void Recordset::update()
         return;
     Connection *connection = d->connection;
     if (!connection || !connection->isOpen())
-        fail(Failure::ConnectionUnusable, "No se puede usar la conexión para realizar esta operación. Está cerrada o "
-                                          "no es válida en este contexto.");
+        fail(Failure::ConnectionUnusable,
+             "No se puede usar la conexión para realizar esta operación. Está cerrada o "
+             "no es válida en este contexto.");
     if (d->baseTable.isEmpty())
         fail(3251, "No hay información suficiente de la tabla base para actualizar el registro.");
     Provider *provider = connection->provider();
@@ -99,8 +101,9 @@ void Recordset::update()
                                                   .arg(table, names.join(QLatin1String(", ")),
                                                        marks.join(QLatin1String(", ")));
         QVariant identity;
-        connection->guarded(
-            [&](ErrorList &errors) { return provider->executeWithParameters(sql, values, errors, &identity); });
+        connection->guarded([&](ErrorList &errors) {
+            return provider->executeWithParameters(sql, values, errors, &identity);
+        });
         // The row shows the number the engine gave it.
         if (identity.isValid())
             for (int i = 0; i < d->fields.size(); ++i)
@@ -160,19 +163,22 @@ void Recordset::update()
             }
         }
         const QString condition = conditions.join(QLatin1String(" AND "));
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), condition);
+        QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), condition);
         values << conditionValues;
         if (!byKey) {
-            // Without a key, identical rows cannot be told apart: change the row only when it is the only one.
+            // Without a key, identical rows cannot be told apart: change the row only when it is the only
+            // one.
             sql += QStringLiteral(" AND (SELECT COUNT(*) FROM %1 WHERE %2) = 1").arg(table, condition);
             values << conditionValues;
         }
         const qint64 affected = connection->guarded(
             [&](ErrorList &errors) { return provider->executeWithParameters(sql, values, errors); });
         if (affected == 0)
-            connection->raise(Ado::DB_E_ROWNOTFOUND, QStringLiteral("No se encuentra la fila para actualizar, o hay "
-                                                                    "varias iguales. Puede que se hayan cambiado "
-                                                                    "algunos valores desde la última lectura."));
+            connection->raise(Ado::DB_E_ROWNOTFOUND,
+                              QStringLiteral("No se encuentra la fila para actualizar, o hay "
+                                             "varias iguales. Puede que se hayan cambiado "
+                                             "algunos valores desde la última lectura."));
         d->rows[d->pos] = d->edit;
     }
     d->editMode = Ado::adEditNone;

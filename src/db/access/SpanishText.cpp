@@ -5,7 +5,8 @@
 
 namespace {
 
-struct Weight {
+struct Weight
+{
     char32_t primary;   // the letter, case and accent removed
     char32_t secondary; // 0, or the accented letter
 };
@@ -36,8 +37,8 @@ Weight weigh(char32_t c)
     char32_t base = latinBase(f);
     if (base == 0 && f > 0xFF && f <= 0xFFFF) {
         const QString d = QChar(char16_t(f)).decomposition();
-        if (QChar(char16_t(f)).decompositionTag() == QChar::Canonical && !d.isEmpty()
-            && d[0].unicode() < 0x80 && d[0].isLetter()) {
+        if (QChar(char16_t(f)).decompositionTag() == QChar::Canonical && !d.isEmpty() &&
+            d[0].unicode() < 0x80 && d[0].isLetter()) {
             base = d[0].toLower().unicode();
         }
     }

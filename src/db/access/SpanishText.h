@@ -13,8 +13,8 @@ public:
 
     // SQL Server's LIKE: % and _, [abc], [a-z] and [^abc] classes, an optional escape character
     // (0 for none). Letter case is ignored as in compare().
-    static bool like(const char *pattern, qsizetype patternSize, const char *value,
-                     qsizetype valueSize, char32_t escape);
+    static bool like(const char *pattern, qsizetype patternSize, const char *value, qsizetype valueSize,
+                     char32_t escape);
 
     // Decodes one UTF-8 character at `p` (before `end`) and moves `p` past it.
     static char32_t decode(const char *&p, const char *end);

@@ -18,8 +18,8 @@ QList<SqlToken> significant(const QList<SqlToken> &tokens)
 
 bool isTransactionWord(const SqlToken &token)
 {
-    return token.isWord("TRAN") || token.isWord("TRANS") || token.isWord("TRANSACTION")
-           || token.isWord("WORK");
+    return token.isWord("TRAN") || token.isWord("TRANS") || token.isWord("TRANSACTION") ||
+           token.isWord("WORK");
 }
 
 // BEGIN TRAN[S[ACTION]] [name], COMMIT [TRAN...] [name], ROLLBACK [TRAN...] [name].
@@ -28,8 +28,8 @@ SqlBatchStatement::Kind transactionKind(const QList<SqlToken> &words)
     using Kind = SqlBatchStatement::Kind;
     if (words.isEmpty() || words.size() > 3)
         return Kind::Sql;
-    const bool nameOnly = words.size() < 3 || words[2].type == SqlToken::Word
-                          || words[2].type == SqlToken::BracketName;
+    const bool nameOnly =
+        words.size() < 3 || words[2].type == SqlToken::Word || words[2].type == SqlToken::BracketName;
     if (words.first().isWord("BEGIN")) {
         if (words.size() >= 2 && isTransactionWord(words[1]) && nameOnly)
             return Kind::Begin;
@@ -49,8 +49,8 @@ SqlBatchStatement::Kind transactionKind(const QList<SqlToken> &words)
 // belong to SQL Server; a SET of a @variable is a statement the engine must refuse.
 bool isSessionSwitch(const QList<SqlToken> &words)
 {
-    return words.size() >= 2 && words.first().isWord("SET") && words[1].type == SqlToken::Word
-           && !words[1].text.startsWith(u'@');
+    return words.size() >= 2 && words.first().isWord("SET") && words[1].type == SqlToken::Word &&
+           !words[1].text.startsWith(u'@');
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 // One statement of a SQL Server script, as a provider for another engine runs it: translated text,
 // or a transaction step the provider performs itself.
-struct SqlBatchStatement {
+struct SqlBatchStatement
+{
     enum Kind { Sql, Begin, Commit, Rollback };
     Kind kind = Sql;
     QString sql; // translated text (empty for the transaction kinds)

@@ -7,10 +7,9 @@ namespace {
 const QSet<QString> &statementKeywords()
 {
     static const QSet<QString> words = {
-        u"INSERT"_qs,  u"UPDATE"_qs, u"DELETE"_qs,  u"SELECT"_qs,   u"CREATE"_qs,  u"DROP"_qs,
-        u"ALTER"_qs,   u"BEGIN"_qs,  u"COMMIT"_qs,  u"ROLLBACK"_qs, u"SET"_qs,     u"IF"_qs,
-        u"DECLARE"_qs, u"EXEC"_qs,   u"EXECUTE"_qs, u"PRINT"_qs,    u"GRANT"_qs,   u"TRUNCATE"_qs,
-        u"USE"_qs,     u"SAVE"_qs};
+        u"INSERT"_qs,  u"UPDATE"_qs, u"DELETE"_qs,   u"SELECT"_qs,   u"CREATE"_qs, u"DROP"_qs,    u"ALTER"_qs,
+        u"BEGIN"_qs,   u"COMMIT"_qs, u"ROLLBACK"_qs, u"SET"_qs,      u"IF"_qs,     u"DECLARE"_qs, u"EXEC"_qs,
+        u"EXECUTE"_qs, u"PRINT"_qs,  u"GRANT"_qs,    u"TRUNCATE"_qs, u"USE"_qs,    u"SAVE"_qs};
     return words;
 }
 
@@ -41,22 +40,23 @@ bool beginsTransaction(const QList<SqlToken> &tokens, qsizetype beginIndex)
     for (qsizetype k = beginIndex + 1; k < tokens.size(); ++k) {
         if (tokens[k].isTrivia())
             continue;
-        return tokens[k].isWord("TRAN") || tokens[k].isWord("TRANS") || tokens[k].isWord("TRANSACTION")
-               || tokens[k].isWord("DISTRIBUTED");
+        return tokens[k].isWord("TRAN") || tokens[k].isWord("TRANS") || tokens[k].isWord("TRANSACTION") ||
+               tokens[k].isWord("DISTRIBUTED");
     }
     return false;
 }
 
 // What is known of the statement being collected.
-struct Statement {
+struct Statement
+{
     QList<SqlToken> tokens;
-    QString lead;        // its first keyword
-    QString bodyLead;    // for IF: the first keyword of the statement it guards
+    QString lead;     // its first keyword
+    QString bodyLead; // for IF: the first keyword of the statement it guards
     bool bodyStarted = false;
     bool sawSelect = false;
     bool sawSet = false;
     bool sawDrop = false;
-    int blockDepth = 0;  // BEGIN ... END
+    int blockDepth = 0; // BEGIN ... END
     int caseDepth = 0;
 
     bool isEmpty() const
@@ -74,8 +74,8 @@ struct Statement {
 // statement. `previous` is the upper-case text of the previous meaningful token.
 bool continues(Statement &s, const QString &word, const QString &previous, bool transactionBegin)
 {
-    static const QSet<QString> afterEvent = {u"ON"_qs, u"AFTER"_qs, u"FOR"_qs, u"OF"_qs,
-                                             u"INSTEAD"_qs, u","_qs, u"THEN"_qs};
+    static const QSet<QString> afterEvent = {u"ON"_qs,      u"AFTER"_qs, u"FOR"_qs, u"OF"_qs,
+                                             u"INSTEAD"_qs, u","_qs,     u"THEN"_qs};
     if (s.blockDepth > 0)
         return true;
     if (s.lead == u"IF" && !s.bodyStarted) {
@@ -91,16 +91,16 @@ bool continues(Statement &s, const QString &word, const QString &previous, bool 
         return false; // SET NOCOUNT ON INSERT ...: that ON is not ON DELETE's
     if (word == u"IF") {
         // DROP TABLE IF EXISTS t, CREATE TABLE IF NOT EXISTS t: that IF is the statement's own.
-        static const QSet<QString> objects = {u"TABLE"_qs, u"VIEW"_qs, u"INDEX"_qs, u"TRIGGER"_qs,
-                                              u"PROCEDURE"_qs, u"PROC"_qs, u"FUNCTION"_qs, u"SCHEMA"_qs,
-                                              u"SEQUENCE"_qs, u"SYNONYM"_qs, u"TYPE"_qs, u"DATABASE"_qs};
+        static const QSet<QString> objects = {u"TABLE"_qs,     u"VIEW"_qs,    u"INDEX"_qs,    u"TRIGGER"_qs,
+                                              u"PROCEDURE"_qs, u"PROC"_qs,    u"FUNCTION"_qs, u"SCHEMA"_qs,
+                                              u"SEQUENCE"_qs,  u"SYNONYM"_qs, u"TYPE"_qs,     u"DATABASE"_qs};
         return (lead == u"DROP" || lead == u"CREATE") && objects.contains(previous);
     }
     if (word == u"SELECT") {
         if (previous == u"UNION" || previous == u"ALL" || previous == u"EXCEPT" || previous == u"INTERSECT")
             return true;
-        static const QSet<QString> takingSelect = {u"INSERT"_qs, u"CREATE"_qs, u"WITH"_qs,
-                                                   u"DECLARE"_qs, u"ALTER"_qs};
+        static const QSet<QString> takingSelect = {u"INSERT"_qs, u"CREATE"_qs, u"WITH"_qs, u"DECLARE"_qs,
+                                                   u"ALTER"_qs};
         if (takingSelect.contains(lead) && !s.sawSelect) {
             s.sawSelect = true;
             return true;
@@ -192,8 +192,8 @@ QList<QList<SqlToken>> SqlBatchSplitter::split(const QList<SqlToken> &tokens)
                 }
             } else if (word == u"VALUES") {
                 current.sawSelect = true; // INSERT ... VALUES takes no SELECT after it
-            } else if (word == u"ELSE" && current.lead == u"IF" && current.blockDepth == 0
-                       && current.caseDepth == 0) {
+            } else if (word == u"ELSE" && current.lead == u"IF" && current.blockDepth == 0 &&
+                       current.caseDepth == 0) {
                 current.bodyStarted = false; // the statement after ELSE belongs to the IF too
             }
         }

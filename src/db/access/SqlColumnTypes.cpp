@@ -13,8 +13,9 @@ QString bare(QString name)
 
 bool isName(const SqlNode &node)
 {
-    return !node.isGroup() && (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName
-                               || node.token.type == SqlToken::QuotedName);
+    return !node.isGroup() &&
+           (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName ||
+            node.token.type == SqlToken::QuotedName);
 }
 
 } // namespace
@@ -27,7 +28,8 @@ void SqlScriptColumnTypes::learn(const QList<SqlToken> &statement)
     if (table < 0 || !nodes[create].isWord("CREATE") || !nodes[table].isWord("TABLE"))
         return;
     qsizetype name = SqlNode::nextSignificant(nodes, table);
-    while (name >= 0 && name + 2 < nodes.size() && !nodes[name + 1].isGroup() && nodes[name + 1].token.type == SqlToken::Dot)
+    while (name >= 0 && name + 2 < nodes.size() && !nodes[name + 1].isGroup() &&
+           nodes[name + 1].token.type == SqlToken::Dot)
         name += 2;
     const qsizetype group = name < 0 ? -1 : SqlNode::nextSignificant(nodes, name);
     if (group < 0 || !isName(nodes[name]) || !nodes[group].isGroup())
@@ -36,9 +38,10 @@ void SqlScriptColumnTypes::learn(const QList<SqlToken> &statement)
     for (const QList<SqlNode> &definition : SqlNode::splitAtCommas(nodes[group].children)) {
         const qsizetype column = SqlNode::nextSignificant(definition, -1);
         const qsizetype type = column < 0 ? -1 : SqlNode::nextSignificant(definition, column);
-        if (type < 0 || !isName(definition[column]) || !isName(definition[type]) || definition[column].isWord("CONSTRAINT")
-            || definition[column].isWord("PRIMARY") || definition[column].isWord("FOREIGN") || definition[column].isWord("UNIQUE")
-            || definition[column].isWord("CHECK"))
+        if (type < 0 || !isName(definition[column]) || !isName(definition[type]) ||
+            definition[column].isWord("CONSTRAINT") || definition[column].isWord("PRIMARY") ||
+            definition[column].isWord("FOREIGN") || definition[column].isWord("UNIQUE") ||
+            definition[column].isWord("CHECK"))
             continue;
         columns.append({bare(definition[column].token.text), bare(definition[type].token.text)});
     }

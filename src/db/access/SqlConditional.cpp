@@ -28,8 +28,8 @@ QString textOf(const QList<SqlNode> &nodes, qsizetype from = 0, qsizetype to = -
 QString SqlConditional::rewrite(const QList<SqlToken> &statement)
 {
     QList<SqlNode> nodes = SqlNode::build(statement);
-    while (!nodes.isEmpty() && (nodes.last().isTrivia() || (!nodes.last().isGroup()
-                                                            && nodes.last().token.type == SqlToken::Semicolon)))
+    while (!nodes.isEmpty() && (nodes.last().isTrivia() ||
+                                (!nodes.last().isGroup() && nodes.last().token.type == SqlToken::Semicolon)))
         nodes.removeLast();
     const qsizetype ifAt = SqlNode::nextSignificant(nodes, -1);
     if (ifAt < 0 || !nodes[ifAt].isWord("IF"))
@@ -38,8 +38,8 @@ QString SqlConditional::rewrite(const QList<SqlToken> &statement)
     for (qsizetype i = ifAt + 1; i < nodes.size() && body < 0; ++i) {
         if (nodes[i].isWord("INSERT") || nodes[i].isWord("UPDATE") || nodes[i].isWord("DELETE"))
             body = i;
-        else if (nodes[i].isWord("SELECT") || nodes[i].isWord("BEGIN") || nodes[i].isWord("SET")
-                 || nodes[i].isWord("EXEC") || nodes[i].isWord("EXECUTE"))
+        else if (nodes[i].isWord("SELECT") || nodes[i].isWord("BEGIN") || nodes[i].isWord("SET") ||
+                 nodes[i].isWord("EXEC") || nodes[i].isWord("EXECUTE"))
             return {};
     }
     const QString condition = body < 0 ? QString() : textOf(nodes, ifAt + 1, body);
@@ -58,12 +58,12 @@ QString SqlConditional::rewrite(const QList<SqlToken> &statement)
         const qsizetype row = SqlNode::nextSignificant(nodes, values);
         if (row < 0 || !nodes[row].isGroup() || SqlNode::nextSignificant(nodes, row) >= 0)
             return {}; // several rows
-        return textOf(nodes, body, values) + u" SELECT "_qs + textOf(nodes[row].children)
-               + u" WHERE "_qs + guard;
+        return textOf(nodes, body, values) + u" SELECT "_qs + textOf(nodes[row].children) + u" WHERE "_qs +
+               guard;
     }
     const qsizetype select = findWord(nodes, body, "SELECT");
     if (select < 0)
         return {};
-    return textOf(nodes, body, select) + u" SELECT * FROM ("_qs + textOf(nodes, select)
-           + u") AS kv_if WHERE "_qs + guard;
+    return textOf(nodes, body, select) + u" SELECT * FROM ("_qs + textOf(nodes, select) +
+           u") AS kv_if WHERE "_qs + guard;
 }

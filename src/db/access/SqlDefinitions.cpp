@@ -6,8 +6,8 @@ namespace {
 
 bool isTextType(const SqlNode &node)
 {
-    static const QSet<QString> types = {u"CHAR"_qs,  u"VARCHAR"_qs, u"NCHAR"_qs,   u"NVARCHAR"_qs, u"TEXT"_qs,
-                                        u"NTEXT"_qs, u"SYSNAME"_qs, u"CHARACTER"_qs};
+    static const QSet<QString> types = {u"CHAR"_qs, u"VARCHAR"_qs, u"NCHAR"_qs,   u"NVARCHAR"_qs,
+                                        u"TEXT"_qs, u"NTEXT"_qs,   u"SYSNAME"_qs, u"CHARACTER"_qs};
     if (node.isGroup() || node.isCaseBlock())
         return false;
     QString word = node.token.text;
@@ -20,9 +20,9 @@ bool isTextType(const SqlNode &node)
 
 bool isName(const SqlNode &node)
 {
-    return !node.isGroup() && !node.isCaseBlock()
-           && (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName
-               || node.token.type == SqlToken::QuotedName);
+    return !node.isGroup() && !node.isCaseBlock() &&
+           (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName ||
+            node.token.type == SqlToken::QuotedName);
 }
 
 SqlNode word(const QString &text, SqlToken::Type type = SqlToken::Word)
@@ -34,9 +34,9 @@ SqlNode word(const QString &text, SqlToken::Type type = SqlToken::Word)
 bool collateColumn(QList<SqlNode> &nodes, qsizetype from, qsizetype to, const QString &collation)
 {
     const qsizetype name = SqlNode::nextSignificant(nodes, from - 1);
-    if (name < 0 || name >= to || !isName(nodes[name]) || nodes[name].isWord("CONSTRAINT")
-        || nodes[name].isWord("PRIMARY") || nodes[name].isWord("FOREIGN") || nodes[name].isWord("UNIQUE")
-        || nodes[name].isWord("CHECK"))
+    if (name < 0 || name >= to || !isName(nodes[name]) || nodes[name].isWord("CONSTRAINT") ||
+        nodes[name].isWord("PRIMARY") || nodes[name].isWord("FOREIGN") || nodes[name].isWord("UNIQUE") ||
+        nodes[name].isWord("CHECK"))
         return false;
     const qsizetype type = SqlNode::nextSignificant(nodes, name);
     if (type < 0 || type >= to || !isTextType(nodes[type]))

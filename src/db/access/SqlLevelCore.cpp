@@ -19,7 +19,8 @@ bool caseGivesText(const QList<SqlNode> &inside)
     for (qsizetype i = 0; i < inside.size(); ++i) {
         if (inside[i].isWord("THEN") || inside[i].isWord("ELSE")) {
             const qsizetype k = SqlNode::nextSignificant(inside, i);
-            if (k >= 0 && !inside[k].isGroup() && !inside[k].isCaseBlock() && inside[k].token.type == SqlToken::Text)
+            if (k >= 0 && !inside[k].isGroup() && !inside[k].isCaseBlock() &&
+                inside[k].token.type == SqlToken::Text)
                 return true;
         }
     }
@@ -39,13 +40,13 @@ QString SqlLevelCore::translate(const QList<SqlToken> &tokens, const SqlLevelPar
     return level(nodes, parts, {isDefinition(nodes)}).text;
 }
 
-SqlLevelResult SqlLevelCore::level(QList<SqlNode> nodes, const SqlLevelParts &parts, const SqlLevelContext &context)
+SqlLevelResult SqlLevelCore::level(QList<SqlNode> nodes, const SqlLevelParts &parts,
+                                   const SqlLevelContext &context)
 {
     SqliteTranslator::removeTableHints(nodes);
     SqliteTranslator::removeOwnerPrefixes(nodes);
-    const QString limit = SqliteTranslator::takeTop(nodes, [&](const QList<SqlNode> &inside) {
-        return level(inside, parts, context).text;
-    });
+    const QString limit = SqliteTranslator::takeTop(
+        nodes, [&](const QList<SqlNode> &inside) { return level(inside, parts, context).text; });
     SqliteTranslator::moveSelectAliases(nodes);
     SqlNode::groupCases(nodes);
 
@@ -60,13 +61,14 @@ SqlLevelResult SqlLevelCore::level(QList<SqlNode> nodes, const SqlLevelParts &pa
         }
         if (node.isGroup()) {
             const SqlLevelResult inner = level(node.children, parts, context);
-            items.append({SqlItem::Primary, u'(' + inner.text + (node.closed ? u")"_qs : QString()), inner.isText});
+            items.append(
+                {SqlItem::Primary, u'(' + inner.text + (node.closed ? u")"_qs : QString()), inner.isText});
             joinNext = false;
             continue;
         }
         const SqlToken &token = node.token;
-        const bool namePart = token.type == SqlToken::Word || token.type == SqlToken::BracketName
-                              || token.type == SqlToken::QuotedName || token.text == u'*';
+        const bool namePart = token.type == SqlToken::Word || token.type == SqlToken::BracketName ||
+                              token.type == SqlToken::QuotedName || token.text == u'*';
         if (joinNext && namePart && !node.isCaseBlock()) {
             items.last().text += parts.name(token, items, true);
             joinNext = false;
@@ -93,9 +95,10 @@ SqlLevelResult SqlLevelCore::level(QList<SqlNode> nodes, const SqlLevelParts &pa
                 break;
             const QString upper = token.text.toUpper();
             const qsizetype next = SqlNode::nextSignificant(nodes, i);
-            if (next >= 0 && nodes[next].isGroup()
-                && (!SqliteTranslator::isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
-                const SqlLevelResult call = parts.call(token.text, SqlNode::text(nodes.mid(i + 1, next - i - 1)), nodes[next]);
+            if (next >= 0 && nodes[next].isGroup() &&
+                (!SqliteTranslator::isKeyword(upper) || upper == u"LEFT" || upper == u"RIGHT")) {
+                const SqlLevelResult call =
+                    parts.call(token.text, SqlNode::text(nodes.mid(i + 1, next - i - 1)), nodes[next]);
                 items.append({SqlItem::Primary, call.text, call.isText});
                 i = next;
             } else if (SqliteTranslator::isKeyword(upper)) {

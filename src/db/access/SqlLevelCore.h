@@ -9,12 +9,14 @@
 // literal, call, keyword, operator) that the engine's passes finish. What differs between engines
 // is supplied by their parts (SqlLevelParts); the core is the same walk for every engine, so a
 // fault fixed in it is fixed for all.
-struct SqlLevelResult {
+struct SqlLevelResult
+{
     QString text;
     bool isText = false; // the level is one expression known to give a text
 };
 
-struct SqlLevelContext {
+struct SqlLevelContext
+{
     bool definition = false; // within CREATE / ALTER
 };
 
@@ -50,5 +52,6 @@ public:
     // Nesting bound, UPDATE/DELETE ... FROM and INSERT without INTO, definitions' collation, then
     // the level walk.
     static QString translate(const QList<SqlToken> &tokens, const SqlLevelParts &parts);
-    static SqlLevelResult level(QList<SqlNode> nodes, const SqlLevelParts &parts, const SqlLevelContext &context = {});
+    static SqlLevelResult level(QList<SqlNode> nodes, const SqlLevelParts &parts,
+                                const SqlLevelContext &context = {});
 };

@@ -5,7 +5,8 @@
 // A token, or a parenthesised group with the tokens inside it. The translator works level by
 // level: a subquery or a function's arguments are one group, so what it does at one level (a TOP
 // becoming LIMIT, say) never leaks into another.
-struct SqlNode {
+struct SqlNode
+{
     SqlToken token;          // for a group, its "(" token
     QList<SqlNode> children; // inside the parentheses
     bool closed = true;      // false when the text ended before the ")"

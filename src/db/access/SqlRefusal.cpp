@@ -22,8 +22,9 @@ namespace {
 
 void refuse(const QString &construct)
 {
-    raise(102, u"Sintaxis incorrecta: %1 no se puede ejecutar fielmente en este motor de base de datos."_qs
-                   .arg(construct));
+    raise(102,
+          u"Sintaxis incorrecta: %1 no se puede ejecutar fielmente en este motor de base de datos."_qs.arg(
+              construct));
 }
 
 void checkNesting(const QList<SqlToken> &tokens)
@@ -34,9 +35,10 @@ void checkNesting(const QList<SqlToken> &tokens)
         if (token.type == SqlToken::OpenParen || token.isWord("CASE")) {
             open.append(token.type == SqlToken::OpenParen);
             if (open.size() > MaxNesting)
-                raise(191, u"Alguna parte de la instrucción SQL está anidada a demasiada profundidad (más de %1 "
-                           "niveles). Vuelva a escribir la consulta o divídala en consultas más pequeñas."_qs
-                               .arg(MaxNesting));
+                raise(191,
+                      u"Alguna parte de la instrucción SQL está anidada a demasiada profundidad (más de %1 "
+                      "niveles). Vuelva a escribir la consulta o divídala en consultas más pequeñas."_qs.arg(
+                          MaxNesting));
         } else if (token.type == SqlToken::CloseParen && open.contains(true)) {
             // A ")" without its "(" stays a token of its level (SqlNode), closing nothing.
             while (!open.last())

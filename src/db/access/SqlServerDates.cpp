@@ -20,7 +20,8 @@ QTime timeFrom(const QRegularExpressionMatch &m, int first)
 {
     if (m.captured(first).isEmpty())
         return QTime(0, 0);
-    const int ms = m.captured(first + 3).isEmpty() ? 0 : m.captured(first + 3).left(3).leftJustified(3, u'0').toInt();
+    const int ms =
+        m.captured(first + 3).isEmpty() ? 0 : m.captured(first + 3).left(3).leftJustified(3, u'0').toInt();
     return QTime(m.captured(first).toInt(), m.captured(first + 1).toInt(), m.captured(first + 2).toInt(), ms);
 }
 
@@ -52,8 +53,10 @@ QDateTime SqlServerDates::parse(const QString &text, int style)
     static const QString time = u"(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?\\s*$"_qs;
     static const QRegularExpression isoPattern(u"^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})"_qs + time);
     static const QRegularExpression compactPattern(u"^\\s*(\\d{4})(\\d{2})(\\d{2})"_qs + time);
-    static const QRegularExpression slashPattern(u"^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})"_qs + time);
-    static const QRegularExpression timeOnly(u"^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?\\s*$"_qs);
+    static const QRegularExpression slashPattern(u"^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})"_qs +
+                                                 time);
+    static const QRegularExpression timeOnly(
+        u"^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?\\s*$"_qs);
 
     if (text.trimmed().isEmpty())
         return QDateTime(zeroDate, QTime(0, 0));
@@ -86,16 +89,30 @@ QString SqlServerDates::iso(const QDateTime &value)
 
 QString SqlServerDates::format(const QDateTime &v, int style)
 {
-    static const QHash<int, QString> patterns = {
-        {1, u"MM/dd/yy"_qs},       {101, u"MM/dd/yyyy"_qs}, {2, u"yy.MM.dd"_qs},
-        {102, u"yyyy.MM.dd"_qs},   {3, u"dd/MM/yy"_qs},     {103, u"dd/MM/yyyy"_qs},
-        {4, u"dd.MM.yy"_qs},       {104, u"dd.MM.yyyy"_qs}, {5, u"dd-MM-yy"_qs},
-        {105, u"dd-MM-yyyy"_qs},   {8, u"HH:mm:ss"_qs},     {108, u"HH:mm:ss"_qs},
-        {10, u"MM-dd-yy"_qs},      {110, u"MM-dd-yyyy"_qs}, {11, u"yy/MM/dd"_qs},
-        {111, u"yyyy/MM/dd"_qs},   {12, u"yyMMdd"_qs},      {112, u"yyyyMMdd"_qs},
-        {20, u"yyyy-MM-dd HH:mm:ss"_qs}, {120, u"yyyy-MM-dd HH:mm:ss"_qs},
-        {21, u"yyyy-MM-dd HH:mm:ss.zzz"_qs}, {121, u"yyyy-MM-dd HH:mm:ss.zzz"_qs},
-        {23, u"yyyy-MM-dd"_qs},    {126, u"yyyy-MM-ddTHH:mm:ss.zzz"_qs}};
+    static const QHash<int, QString> patterns = {{1, u"MM/dd/yy"_qs},
+                                                 {101, u"MM/dd/yyyy"_qs},
+                                                 {2, u"yy.MM.dd"_qs},
+                                                 {102, u"yyyy.MM.dd"_qs},
+                                                 {3, u"dd/MM/yy"_qs},
+                                                 {103, u"dd/MM/yyyy"_qs},
+                                                 {4, u"dd.MM.yy"_qs},
+                                                 {104, u"dd.MM.yyyy"_qs},
+                                                 {5, u"dd-MM-yy"_qs},
+                                                 {105, u"dd-MM-yyyy"_qs},
+                                                 {8, u"HH:mm:ss"_qs},
+                                                 {108, u"HH:mm:ss"_qs},
+                                                 {10, u"MM-dd-yy"_qs},
+                                                 {110, u"MM-dd-yyyy"_qs},
+                                                 {11, u"yy/MM/dd"_qs},
+                                                 {111, u"yyyy/MM/dd"_qs},
+                                                 {12, u"yyMMdd"_qs},
+                                                 {112, u"yyyyMMdd"_qs},
+                                                 {20, u"yyyy-MM-dd HH:mm:ss"_qs},
+                                                 {120, u"yyyy-MM-dd HH:mm:ss"_qs},
+                                                 {21, u"yyyy-MM-dd HH:mm:ss.zzz"_qs},
+                                                 {121, u"yyyy-MM-dd HH:mm:ss.zzz"_qs},
+                                                 {23, u"yyyy-MM-dd"_qs},
+                                                 {126, u"yyyy-MM-ddTHH:mm:ss.zzz"_qs}};
     const auto pattern = patterns.constFind(style);
     if (pattern != patterns.constEnd())
         return v.toString(*pattern);
@@ -117,17 +134,22 @@ QString SqlServerDates::format(const QDateTime &v, int style)
 QString SqlServerDates::part(const QString &name)
 {
     static const QHash<QString, QString> parts = {
-        {u"year"_qs, u"year"_qs},       {u"yy"_qs, u"year"_qs},        {u"yyyy"_qs, u"year"_qs},
-        {u"quarter"_qs, u"quarter"_qs}, {u"qq"_qs, u"quarter"_qs},     {u"q"_qs, u"quarter"_qs},
-        {u"month"_qs, u"month"_qs},     {u"mm"_qs, u"month"_qs},       {u"m"_qs, u"month"_qs},
-        {u"dayofyear"_qs, u"dayofyear"_qs}, {u"dy"_qs, u"dayofyear"_qs}, {u"y"_qs, u"dayofyear"_qs},
-        {u"day"_qs, u"day"_qs},         {u"dd"_qs, u"day"_qs},         {u"d"_qs, u"day"_qs},
-        {u"week"_qs, u"week"_qs},       {u"wk"_qs, u"week"_qs},        {u"ww"_qs, u"week"_qs},
-        {u"weekday"_qs, u"weekday"_qs}, {u"dw"_qs, u"weekday"_qs},     {u"w"_qs, u"weekday"_qs},
-        {u"hour"_qs, u"hour"_qs},       {u"hh"_qs, u"hour"_qs},        {u"minute"_qs, u"minute"_qs},
-        {u"mi"_qs, u"minute"_qs},       {u"n"_qs, u"minute"_qs},       {u"second"_qs, u"second"_qs},
-        {u"ss"_qs, u"second"_qs},       {u"s"_qs, u"second"_qs},
-        {u"millisecond"_qs, u"millisecond"_qs}, {u"ms"_qs, u"millisecond"_qs}};
+        {u"year"_qs, u"year"_qs},       {u"yy"_qs, u"year"_qs},
+        {u"yyyy"_qs, u"year"_qs},       {u"quarter"_qs, u"quarter"_qs},
+        {u"qq"_qs, u"quarter"_qs},      {u"q"_qs, u"quarter"_qs},
+        {u"month"_qs, u"month"_qs},     {u"mm"_qs, u"month"_qs},
+        {u"m"_qs, u"month"_qs},         {u"dayofyear"_qs, u"dayofyear"_qs},
+        {u"dy"_qs, u"dayofyear"_qs},    {u"y"_qs, u"dayofyear"_qs},
+        {u"day"_qs, u"day"_qs},         {u"dd"_qs, u"day"_qs},
+        {u"d"_qs, u"day"_qs},           {u"week"_qs, u"week"_qs},
+        {u"wk"_qs, u"week"_qs},         {u"ww"_qs, u"week"_qs},
+        {u"weekday"_qs, u"weekday"_qs}, {u"dw"_qs, u"weekday"_qs},
+        {u"w"_qs, u"weekday"_qs},       {u"hour"_qs, u"hour"_qs},
+        {u"hh"_qs, u"hour"_qs},         {u"minute"_qs, u"minute"_qs},
+        {u"mi"_qs, u"minute"_qs},       {u"n"_qs, u"minute"_qs},
+        {u"second"_qs, u"second"_qs},   {u"ss"_qs, u"second"_qs},
+        {u"s"_qs, u"second"_qs},        {u"millisecond"_qs, u"millisecond"_qs},
+        {u"ms"_qs, u"millisecond"_qs}};
     return parts.value(name.trimmed().toLower());
 }
 
@@ -160,7 +182,8 @@ qint64 SqlServerDates::difference(const QString &p, const QDateTime &a, const QD
     if (p == u"year")
         return b.date().year() - a.date().year();
     if (p == u"quarter")
-        return (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
+        return (b.date().year() * 4 + (b.date().month() - 1) / 3) -
+               (a.date().year() * 4 + (a.date().month() - 1) / 3);
     if (p == u"month")
         return (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
     if (p == u"day" || p == u"dayofyear" || p == u"weekday")
@@ -216,11 +239,10 @@ qint64 SqlServerDates::datePart(const QString &p, const QDateTime &v)
 
 QString SqlServerDates::dateName(const QString &p, const QDateTime &v)
 {
-    static const QStringList months = {u"enero"_qs, u"febrero"_qs, u"marzo"_qs, u"abril"_qs,
-                                       u"mayo"_qs, u"junio"_qs, u"julio"_qs, u"agosto"_qs,
-                                       u"septiembre"_qs, u"octubre"_qs, u"noviembre"_qs,
-                                       u"diciembre"_qs};
-    static const QStringList weekdays = {u"lunes"_qs, u"martes"_qs, u"miércoles"_qs, u"jueves"_qs,
+    static const QStringList months = {u"enero"_qs,      u"febrero"_qs, u"marzo"_qs,     u"abril"_qs,
+                                       u"mayo"_qs,       u"junio"_qs,   u"julio"_qs,     u"agosto"_qs,
+                                       u"septiembre"_qs, u"octubre"_qs, u"noviembre"_qs, u"diciembre"_qs};
+    static const QStringList weekdays = {u"lunes"_qs,   u"martes"_qs, u"miércoles"_qs, u"jueves"_qs,
                                          u"viernes"_qs, u"sábado"_qs, u"domingo"_qs};
     if (p == u"month")
         return months[v.date().month() - 1];

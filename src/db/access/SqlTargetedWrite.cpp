@@ -8,9 +8,9 @@ namespace {
 
 bool isName(const SqlNode &node)
 {
-    return !node.isGroup() && !node.isCaseBlock()
-           && (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName
-               || node.token.type == SqlToken::QuotedName);
+    return !node.isGroup() && !node.isCaseBlock() &&
+           (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName ||
+            node.token.type == SqlToken::QuotedName);
 }
 
 bool isDot(const SqlNode &node)
@@ -60,7 +60,8 @@ qsizetype findTopWord(const QList<SqlNode> &nodes, qsizetype from, qsizetype to,
     return -1;
 }
 
-struct Source {
+struct Source
+{
     QString table;   // last part of the table's name, bare; empty for a derived table
     QString written; // the table's name as written
     QString alias;   // bare; empty when none
@@ -69,7 +70,8 @@ struct Source {
 
 bool endsSource(const SqlNode &node)
 {
-    static const char *const words[] = {"ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER", "WHERE"};
+    static const char *const words[] = {"ON",   "JOIN",  "INNER", "LEFT", "RIGHT",
+                                        "FULL", "CROSS", "OUTER", "WHERE"};
     for (const char *w : words) {
         if (node.isWord(w))
             return true;
@@ -106,8 +108,8 @@ QList<Source> sourcesOf(const QList<SqlNode> &nodes, qsizetype from, qsizetype t
         qsizetype k = SqlNode::nextSignificant(nodes, last);
         if (k >= 0 && k < to && nodes[k].isWord("AS"))
             k = SqlNode::nextSignificant(nodes, k);
-        if (k >= 0 && k < to && isName(nodes[k]) && !endsSource(nodes[k])
-            && !SqliteTranslator::isKeyword(nodes[k].token.text.toUpper())) {
+        if (k >= 0 && k < to && isName(nodes[k]) && !endsSource(nodes[k]) &&
+            !SqliteTranslator::isKeyword(nodes[k].token.text.toUpper())) {
             source.alias = bare(nodes[k]);
             source.aliasWritten = nodes[k].token.text;
             last = k;
@@ -119,12 +121,14 @@ QList<Source> sourcesOf(const QList<SqlNode> &nodes, qsizetype from, qsizetype t
     return sources;
 }
 
-struct Binding {
+struct Binding
+{
     QString table;     // the table to change, as written
     QString reference; // how the FROM list names the target's rows; empty when the target is absent
 };
 
-Binding bind(const QList<SqlNode> &nodes, qsizetype targetFirst, qsizetype targetLast, const QList<Source> &sources)
+Binding bind(const QList<SqlNode> &nodes, qsizetype targetFirst, qsizetype targetLast,
+             const QList<Source> &sources)
 {
     const QString target = bare(nodes[targetLast]);
     const QString written = textOf(nodes, targetFirst, targetLast + 1);
@@ -145,7 +149,8 @@ Binding bind(const QList<SqlNode> &nodes, qsizetype targetFirst, qsizetype targe
     if (references.isEmpty())
         return {written, {}};
     if (references.size() == 1)
-        return {written, references.first().alias.isEmpty() ? references.first().written : references.first().aliasWritten};
+        return {written, references.first().alias.isEmpty() ? references.first().written
+                                                            : references.first().aliasWritten};
     QList<Source> plain;
     for (const Source &s : references) {
         if (s.alias.isEmpty())
@@ -167,7 +172,8 @@ QString fromPart(const QList<SqlNode> &nodes, qsizetype fromWord, qsizetype wher
     return text;
 }
 
-std::optional<QString> rewriteUpdate(const QList<SqlNode> &nodes, qsizetype update, qsizetype end, const QString &rowId)
+std::optional<QString> rewriteUpdate(const QList<SqlNode> &nodes, qsizetype update, qsizetype end,
+                                     const QString &rowId)
 {
     const qsizetype targetFirst = SqlNode::nextSignificant(nodes, update);
     const qsizetype targetLast = nameChainEnd(nodes, targetFirst);
@@ -192,7 +198,8 @@ std::optional<QString> rewriteUpdate(const QList<SqlNode> &nodes, qsizetype upda
         if (first >= 0 && first < i && nodes[first].token.text.startsWith(u'@'))
             SqlRefusal::refuse(u"UPDATE que asigna variables en su SET"_qs);
         if (equals < 0 || equals >= i || nodes[equals].isGroup() || nodes[equals].token.text != u"=") {
-            if (from >= 0) // with a FROM, a form we cannot bind must not reach the engine's own UPDATE ... FROM
+            if (from >=
+                0) // with a FROM, a form we cannot bind must not reach the engine's own UPDATE ... FROM
                 SqlRefusal::refuse(u"UPDATE con FROM y una asignación que no es columna = valor"_qs);
             return std::nullopt; // not an assignment we know: left to the engine, which refuses it
         }
@@ -210,9 +217,11 @@ std::optional<QString> rewriteUpdate(const QList<SqlNode> &nodes, qsizetype upda
         QStringList sets;
         for (qsizetype k = 0; k < columns.size(); ++k)
             sets.append(columns[k] + u" = "_qs + values[k]);
-        return head + sets.join(u", "_qs) + (where >= 0 ? u" WHERE "_qs + textOf(nodes, where + 1, end) : QString());
+        return head + sets.join(u", "_qs) +
+               (where >= 0 ? u" WHERE "_qs + textOf(nodes, where + 1, end) : QString());
     }
-    const Binding binding = bind(nodes, targetFirst, targetLast, sourcesOf(nodes, from + 1, where < 0 ? end : where));
+    const Binding binding =
+        bind(nodes, targetFirst, targetLast, sourcesOf(nodes, from + 1, where < 0 ? end : where));
     const QString reference = binding.reference.isEmpty() ? binding.table : binding.reference;
     QStringList sets;
     QStringList selected{reference + u'.' + rowId + u" AS kv_row"_qs};
@@ -220,12 +229,13 @@ std::optional<QString> rewriteUpdate(const QList<SqlNode> &nodes, qsizetype upda
         sets.append(columns[k] + u" = kv_new.kv_"_qs + QString::number(k + 1));
         selected.append(u'(' + values[k] + u") AS kv_"_qs + QString::number(k + 1));
     }
-    return u"UPDATE "_qs + binding.table + u" SET "_qs + sets.join(u", "_qs) + u" FROM (SELECT "_qs
-           + selected.join(u", "_qs) + u" FROM "_qs + fromPart(nodes, from, where, end, binding) + u") AS kv_new WHERE "_qs
-           + binding.table + u'.' + rowId + u" = kv_new.kv_row"_qs;
+    return u"UPDATE "_qs + binding.table + u" SET "_qs + sets.join(u", "_qs) + u" FROM (SELECT "_qs +
+           selected.join(u", "_qs) + u" FROM "_qs + fromPart(nodes, from, where, end, binding) +
+           u") AS kv_new WHERE "_qs + binding.table + u'.' + rowId + u" = kv_new.kv_row"_qs;
 }
 
-std::optional<QString> rewriteDelete(const QList<SqlNode> &nodes, qsizetype del, qsizetype end, const QString &rowId)
+std::optional<QString> rewriteDelete(const QList<SqlNode> &nodes, qsizetype del, qsizetype end,
+                                     const QString &rowId)
 {
     qsizetype targetFirst = SqlNode::nextSignificant(nodes, del);
     const bool firstFrom = targetFirst >= 0 && nodes[targetFirst].isWord("FROM");
@@ -236,17 +246,19 @@ std::optional<QString> rewriteDelete(const QList<SqlNode> &nodes, qsizetype del,
         return std::nullopt;
     const qsizetype from = findTopWord(nodes, targetLast + 1, end, "FROM");
     if (from >= 0 && from != SqlNode::nextSignificant(nodes, targetLast))
-        return std::nullopt; // something between the target and its FROM: left to the engine, which refuses it
+        return std::nullopt; // something between the target and its FROM: left to the engine, which refuses
+                             // it
     const qsizetype where = findTopWord(nodes, from < 0 ? targetLast + 1 : from + 1, end, "WHERE");
     if (from < 0) {
         if (firstFrom)
             return std::nullopt;
         return u"DELETE FROM "_qs + textOf(nodes, targetFirst, end);
     }
-    const Binding binding = bind(nodes, targetFirst, targetLast, sourcesOf(nodes, from + 1, where < 0 ? end : where));
+    const Binding binding =
+        bind(nodes, targetFirst, targetLast, sourcesOf(nodes, from + 1, where < 0 ? end : where));
     const QString reference = binding.reference.isEmpty() ? binding.table : binding.reference;
-    return u"DELETE FROM "_qs + binding.table + u" WHERE "_qs + rowId + u" IN (SELECT "_qs + reference + u'.' + rowId
-           + u" FROM "_qs + fromPart(nodes, from, where, end, binding) + u')';
+    return u"DELETE FROM "_qs + binding.table + u" WHERE "_qs + rowId + u" IN (SELECT "_qs + reference +
+           u'.' + rowId + u" FROM "_qs + fromPart(nodes, from, where, end, binding) + u')';
 }
 
 } // namespace
@@ -261,24 +273,27 @@ std::optional<QString> SqlTargetedWrite::rewrite(const QList<SqlToken> &statemen
         qsizetype next = first + 1;
         while (next < statement.size() && statement[next].isTrivia())
             ++next;
-        if (next == statement.size() || statement[next].isWord("INTO")
-            || (statement[next].type != SqlToken::Word && statement[next].type != SqlToken::BracketName
-                && statement[next].type != SqlToken::QuotedName))
+        if (next == statement.size() || statement[next].isWord("INTO") ||
+            (statement[next].type != SqlToken::Word && statement[next].type != SqlToken::BracketName &&
+             statement[next].type != SqlToken::QuotedName))
             return std::nullopt;
         QString text;
         for (qsizetype i = 0; i < statement.size(); ++i)
             text += (i == next ? u"INTO "_qs : QString()) + statement[i].text;
         return text;
     }
-    if (first == statement.size() || !(statement[first].isWord("UPDATE") || statement[first].isWord("DELETE")))
+    if (first == statement.size() ||
+        !(statement[first].isWord("UPDATE") || statement[first].isWord("DELETE")))
         return std::nullopt;
     QList<SqlNode> nodes = SqlNode::build(statement);
     SqliteTranslator::removeTableHints(nodes);
     SqliteTranslator::removeOwnerPrefixes(nodes);
     SqlNode::groupCases(nodes);
     qsizetype end = nodes.size();
-    while (end > 0 && (nodes[end - 1].isTrivia() || (!nodes[end - 1].isGroup() && nodes[end - 1].token.type == SqlToken::Semicolon)))
+    while (end > 0 && (nodes[end - 1].isTrivia() ||
+                       (!nodes[end - 1].isGroup() && nodes[end - 1].token.type == SqlToken::Semicolon)))
         --end;
     const qsizetype head = SqlNode::nextSignificant(nodes, -1);
-    return nodes[head].isWord("UPDATE") ? rewriteUpdate(nodes, head, end, rowId) : rewriteDelete(nodes, head, end, rowId);
+    return nodes[head].isWord("UPDATE") ? rewriteUpdate(nodes, head, end, rowId)
+                                        : rewriteDelete(nodes, head, end, rowId);
 }

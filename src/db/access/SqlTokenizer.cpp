@@ -119,10 +119,9 @@ QList<SqlToken> SqlTokenizer::tokenize(const QString &s)
             type = SqlToken::Semicolon;
         } else if (QStringLiteral("+-*/%=<>!&|^~").contains(c)) {
             type = SqlToken::Operator;
-            static const QStringList pairs = {QStringLiteral("<="), QStringLiteral(">="),
-                                              QStringLiteral("<>"), QStringLiteral("!="),
-                                              QStringLiteral("!<"), QStringLiteral("!>"),
-                                              QStringLiteral("||")};
+            static const QStringList pairs = {
+                QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"), QStringLiteral("!="),
+                QStringLiteral("!<"), QStringLiteral("!>"), QStringLiteral("||")};
             if (i + 1 < n && pairs.contains(s.mid(i, 2)))
                 end = i + 2;
         }

@@ -5,16 +5,17 @@
 
 // One lexical piece of a SQL Server statement. Concatenating the texts of all tokens gives back the
 // input byte for byte, so a rewriter can leave untouched text exactly as it came.
-struct SqlToken {
+struct SqlToken
+{
     enum Type {
         Whitespace,
-        Comment,      // -- to end of line, or /* ... */
-        Word,         // keywords and plain names, also @variables and #temporary tables
+        Comment, // -- to end of line, or /* ... */
+        Word,    // keywords and plain names, also @variables and #temporary tables
         Number,
-        Text,         // 'quoted text' or N'quoted text' ('' inside stands for one quote)
-        BracketName,  // [name]
-        QuotedName,   // "name"
-        Operator,     // + - * / % = < > <= >= <> != ! & | ^ ~ ||
+        Text,        // 'quoted text' or N'quoted text' ('' inside stands for one quote)
+        BracketName, // [name]
+        QuotedName,  // "name"
+        Operator,    // + - * / % = < > <= >= <> != ! & | ^ ~ ||
         OpenParen,
         CloseParen,
         Comma,

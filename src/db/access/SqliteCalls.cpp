@@ -12,37 +12,36 @@ using Result = SqliteTranslator::Result;
 const QHash<QString, QString> &renamed()
 {
     static const QHash<QString, QString> names = {
-        {u"ISNULL"_qs, u"ifnull"_qs},   {u"LEN"_qs, u"len"_qs},
+        {u"ISNULL"_qs, u"ifnull"_qs},       {u"LEN"_qs, u"len"_qs},
         {u"CHARINDEX"_qs, u"charindex"_qs}, {u"SUBSTRING"_qs, u"kv_substring"_qs},
-        {u"LEFT"_qs, u"kv_left"_qs},    {u"RIGHT"_qs, u"kv_right"_qs},
-        {u"GETDATE"_qs, u"getdate"_qs}, {u"YEAR"_qs, u"year"_qs},
-        {u"MONTH"_qs, u"month"_qs},     {u"DAY"_qs, u"day"_qs},
-        {u"ISDATE"_qs, u"isdate"_qs},   {u"ISNUMERIC"_qs, u"isnumeric"_qs},
+        {u"LEFT"_qs, u"kv_left"_qs},        {u"RIGHT"_qs, u"kv_right"_qs},
+        {u"GETDATE"_qs, u"getdate"_qs},     {u"YEAR"_qs, u"year"_qs},
+        {u"MONTH"_qs, u"month"_qs},         {u"DAY"_qs, u"day"_qs},
+        {u"ISDATE"_qs, u"isdate"_qs},       {u"ISNUMERIC"_qs, u"isnumeric"_qs},
         {u"REPLICATE"_qs, u"replicate"_qs}, {u"SPACE"_qs, u"space"_qs},
-        {u"NCHAR"_qs, u"char"_qs},      {u"AVG"_qs, u"kv_avg"_qs}};
+        {u"NCHAR"_qs, u"char"_qs},          {u"AVG"_qs, u"kv_avg"_qs}};
     return names;
 }
 
 const QSet<QString> &givingText()
 {
-    static const QSet<QString> names = {u"LTRIM"_qs, u"RTRIM"_qs, u"TRIM"_qs, u"UPPER"_qs,
-                                        u"LOWER"_qs, u"REPLACE"_qs, u"CHAR"_qs, u"NCHAR"_qs,
-                                        u"SUBSTRING"_qs, u"LEFT"_qs, u"RIGHT"_qs,
-                                        u"REPLICATE"_qs, u"SPACE"_qs, u"STUFF"_qs, u"REVERSE"_qs};
+    static const QSet<QString> names = {u"LTRIM"_qs,     u"RTRIM"_qs,   u"TRIM"_qs,   u"UPPER"_qs,
+                                        u"LOWER"_qs,     u"REPLACE"_qs, u"CHAR"_qs,   u"NCHAR"_qs,
+                                        u"SUBSTRING"_qs, u"LEFT"_qs,    u"RIGHT"_qs,  u"REPLICATE"_qs,
+                                        u"SPACE"_qs,     u"STUFF"_qs,   u"REVERSE"_qs};
     return names;
 }
 
 const QSet<QString> &dateFunctions()
 {
-    static const QSet<QString> names = {u"DATEADD"_qs, u"DATEDIFF"_qs, u"DATEPART"_qs,
-                                        u"DATENAME"_qs};
+    static const QSet<QString> names = {u"DATEADD"_qs, u"DATEDIFF"_qs, u"DATEPART"_qs, u"DATENAME"_qs};
     return names;
 }
 
 const QSet<QString> &textTypes()
 {
-    static const QSet<QString> names = {u"varchar"_qs, u"nvarchar"_qs, u"char"_qs, u"nchar"_qs,
-                                        u"text"_qs, u"ntext"_qs, u"sysname"_qs};
+    static const QSet<QString> names = {u"varchar"_qs, u"nvarchar"_qs, u"char"_qs,   u"nchar"_qs,
+                                        u"text"_qs,    u"ntext"_qs,    u"sysname"_qs};
     return names;
 }
 
@@ -81,7 +80,8 @@ namespace {
 const SqlNode *onlyNode(const QList<SqlNode> &argument)
 {
     const qsizetype k = SqlNode::nextSignificant(argument, -1);
-    if (k < 0 || SqlNode::nextSignificant(argument, k) >= 0 || argument[k].isGroup() || argument[k].isCaseBlock())
+    if (k < 0 || SqlNode::nextSignificant(argument, k) >= 0 || argument[k].isGroup() ||
+        argument[k].isCaseBlock())
         return nullptr;
     return &argument[k];
 }
@@ -103,7 +103,8 @@ QString SqliteCalls::precedenceNumber(const QString &upperName, const QList<QLis
         const SqlNode *node = onlyNode(arguments[i]);
         if (!node || node->token.type != SqlToken::Number || SqliteTranslator::binaryDigits(node->token))
             continue;
-        const bool whole = !node->token.text.contains(u'.') && !node->token.text.contains(u'e', Qt::CaseInsensitive);
+        const bool whole =
+            !node->token.text.contains(u'.') && !node->token.text.contains(u'e', Qt::CaseInsensitive);
         type = whole && type != u"decimal" ? u"int"_qs : u"decimal"_qs;
         if (upperName == u"ISNULL" && i == 0)
             return type; // ISNULL takes its first argument's type
@@ -149,8 +150,8 @@ Result SqliteCalls::conversion(const QString &type, const QString &expression, c
         return {hasLength(length) ? u"substr("_qs + value + u", 1, "_qs + length + u')' : value};
     }
     if (dateTimeTypes().contains(name) || name == u"date" || name == u"time") {
-        const QString value = u"kv_convert_datetime("_qs + expression + u", "_qs
-                              + (style.isEmpty() ? u"0"_qs : style) + u')';
+        const QString value =
+            u"kv_convert_datetime("_qs + expression + u", "_qs + (style.isEmpty() ? u"0"_qs : style) + u')';
         if (name == u"date")
             return {u"substr("_qs + value + u", 1, 10)"_qs};
         if (name == u"time")
@@ -164,8 +165,7 @@ Result SqliteCalls::conversion(const QString &type, const QString &expression, c
     if (realTypes().contains(name))
         return {u"kv_real("_qs + expression + u')'};
     if (name == u"decimal" || name == u"numeric") {
-        return {u"round(kv_real("_qs + expression + u"), "_qs
-                + (scale.isEmpty() ? u"0"_qs : scale) + u')'};
+        return {u"round(kv_real("_qs + expression + u"), "_qs + (scale.isEmpty() ? u"0"_qs : scale) + u')'};
     }
     return {u"CAST("_qs + expression + u" AS "_qs + type.trimmed() + u')'};
 }
@@ -208,7 +208,8 @@ Result SqliteCalls::translate(const QString &name, const QString &between, const
     if (!number.isEmpty()) {
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             if (isTextLiteral(argumentNodes[i]))
-                arguments[i].text = (number == u"int" ? u"kv_int("_qs : u"kv_real("_qs) + arguments[i].text.trimmed() + u')';
+                arguments[i].text =
+                    (number == u"int" ? u"kv_int("_qs : u"kv_real("_qs) + arguments[i].text.trimmed() + u')';
         }
         return {renamed().value(upper, name) + between + u'(' + join(arguments, u","_qs) + close, false};
     }

@@ -2,7 +2,8 @@
 
 namespace {
 
-struct Term {
+struct Term
+{
     qsizetype first = -1;
     qsizetype last = -1;
     int primaries = 0;
@@ -11,7 +12,8 @@ struct Term {
     bool started() const { return first >= 0; }
 };
 
-struct Expression {
+struct Expression
+{
     QList<Term> terms;
     QList<qsizetype> ops; // ops[k] joins terms[k] and terms[k + 1]
 };
@@ -45,7 +47,8 @@ bool rewrite(QList<SqlItem> &items, const Expression &e, const QString &asIntege
             const SqlItem &item = items[t.first];
             if (t.primaries == 1 && !t.unary && item.isNumber) {
                 number = true;
-                whole = whole && !item.isName && !item.text.contains(u'.') && !item.text.contains(u'e', Qt::CaseInsensitive);
+                whole = whole && !item.isName && !item.text.contains(u'.') &&
+                        !item.text.contains(u'e', Qt::CaseInsensitive);
             }
         }
         if (number) {

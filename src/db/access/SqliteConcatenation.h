@@ -4,16 +4,17 @@
 #include <QString>
 
 // One translated piece of a statement level, as the concatenation pass sees it.
-struct SqlItem {
+struct SqlItem
+{
     enum Kind {
-        Trivia,   // whitespace and comments
-        Primary,  // literal, name, function call, parenthesised group, CASE ... END
-        ArithOp,  // + - * / %
-        Boundary  // anything else: keywords, commas, comparisons
+        Trivia,  // whitespace and comments
+        Primary, // literal, name, function call, parenthesised group, CASE ... END
+        ArithOp, // + - * / %
+        Boundary // anything else: keywords, commas, comparisons
     };
     Kind kind = Trivia;
     QString text;
-    bool isText = false; // a primary known to give a text (a quoted text, a text function ...)
+    bool isText = false;    // a primary known to give a text (a quoted text, a text function ...)
     bool isLiteral = false; // a quoted text as written
     bool isName = false;    // a column's name (maybe qualified), which brings the column's collation
     bool isNumber = false;  // a number as written, or a column declared with a number type

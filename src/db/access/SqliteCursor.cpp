@@ -59,7 +59,8 @@ void SqliteCursor::describe()
         f.name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
         ColumnType t = fromDeclared(sqlite3_column_decltype(m_statement, i));
         if (t.type == Ado::adEmpty)
-            t = fromStorageClass(m_state == State::FirstPending ? sqlite3_column_type(m_statement, i) : SQLITE_NULL);
+            t = fromStorageClass(m_state == State::FirstPending ? sqlite3_column_type(m_statement, i)
+                                                                : SQLITE_NULL);
         f.type = t.type;
         f.definedSize = t.definedSize;
         if (const char *origin = sqlite3_column_origin_name(m_statement, i)) {
@@ -84,9 +85,9 @@ void SqliteCursor::describe()
             continue;
         const char *declared = nullptr;
         int notNull = 0, primaryKey = 0, autoIncrement = 0;
-        if (sqlite3_table_column_metadata(m_db, nullptr, tableName.constData(), f.baseColumn.toUtf8().constData(),
-                                          &declared, nullptr, &notNull, &primaryKey, &autoIncrement)
-            != SQLITE_OK)
+        if (sqlite3_table_column_metadata(m_db, nullptr, tableName.constData(),
+                                          f.baseColumn.toUtf8().constData(), &declared, nullptr, &notNull,
+                                          &primaryKey, &autoIncrement) != SQLITE_OK)
             continue;
         f.keyColumn = primaryKey != 0;
         keyColumns += f.keyColumn;
@@ -174,7 +175,8 @@ inline FieldRef storedRef(sqlite3_stmt *statement, int column)
 FieldRef SqliteCursor::valueRef(int column) const
 {
     if (m_spilled)
-        return column >= 0 && column < m_current.size() ? FieldRef::of(m_current.at(column)) : FieldRef::null();
+        return column >= 0 && column < m_current.size() ? FieldRef::of(m_current.at(column))
+                                                        : FieldRef::null();
     if (m_state != State::OnRow || column < 0 || column >= m_kinds.size())
         return FieldRef::null();
     return storedRef(m_statement, column);

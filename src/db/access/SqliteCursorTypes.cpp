@@ -48,7 +48,8 @@ bool digits(const char *p, int n, int &out)
 }
 
 // The fields of a stored date or time, checked as QDate and QTime check them.
-struct Stamp {
+struct Stamp
+{
     int year = 0, month = 0, day = 0;
     int hour = 0, minute = 0, second = 0, msec = 0;
 };
@@ -61,8 +62,8 @@ bool isLeap(int y)
 bool parseDate(const char *p, int len, Stamp &s)
 {
     static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (len < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4, s.year) || !digits(p + 5, 2, s.month)
-        || !digits(p + 8, 2, s.day))
+    if (len < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4, s.year) || !digits(p + 5, 2, s.month) ||
+        !digits(p + 8, 2, s.day))
         return false;
     // Four digits cannot name a year before 1; the proleptic Gregorian calendar has no year 0.
     if (s.year == 0 || s.month < 1 || s.month > 12 || s.day < 1)
@@ -119,8 +120,7 @@ QString textOf(const char *p, int len, ColumnCache *cache)
     }
     if (text.size() != len)
         text.resize(len);
-    const qsizetype n =
-        Utf8Text::decodeWellFormed(p, len, reinterpret_cast<char16_t *>(text.data()));
+    const qsizetype n = Utf8Text::decodeWellFormed(p, len, reinterpret_cast<char16_t *>(text.data()));
     if (n < 0)
         text = QString::fromUtf8(p, len);
     else if (n != len)
@@ -204,7 +204,8 @@ ColumnType fromDeclared(const char *declaredType)
     if (word == "time")
         return make(Ado::adDBTime, 6, ValueKind::Time);
     if (word == "varbinary")
-        return n > 0 ? make(Ado::adVarBinary, n, ValueKind::Blob) : make(Ado::adLongVarBinary, LongSize, ValueKind::Blob);
+        return n > 0 ? make(Ado::adVarBinary, n, ValueKind::Blob)
+                     : make(Ado::adLongVarBinary, LongSize, ValueKind::Blob);
     if (word == "binary")
         return make(Ado::adBinary, n > 0 ? n : 1, ValueKind::Blob);
     if (word == "image" || word == "blob")
@@ -258,7 +259,8 @@ QVariant value(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *cache)
         return v;
     }
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)),
+                          sqlite3_column_bytes(st, column));
     default:
         break;
     }

@@ -16,7 +16,8 @@ namespace SqliteCursorTypes {
 // How a column's stored values become QVariant values.
 enum class ValueKind : unsigned char { Any, Int32, Int64, Double, Text, DateTime, Date, Time, Blob };
 
-struct ColumnType {
+struct ColumnType
+{
     int type = Ado::adEmpty; // adEmpty: nothing declared
     int definedSize = 0;
     ValueKind kind = ValueKind::Any;
@@ -31,7 +32,8 @@ ColumnType fromStorageClass(int storageClass);
 // let go of a value its storage is refilled with the next row's, so a streamed read does not
 // allocate per value; a value the reader still holds is never touched (it is shared, and
 // refilling it would detach first).
-struct ColumnCache {
+struct ColumnCache
+{
     QString text;
     QDateTime dateTime;
     LocalDateTimes dates;

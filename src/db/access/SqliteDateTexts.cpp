@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Statement {
+struct Statement
+{
     const SqlColumnTypes *types = nullptr;
     QStringList names; // every name the statement writes, lower case: the tables are among them
     mutable QHash<QString, int> kinds; // column -> 0 unknown, 1 date, 2 date only, 3 other
@@ -31,11 +32,11 @@ int typeClass(QString type)
     const qsizetype paren = type.indexOf(u'(');
     if (paren >= 0)
         type = type.left(paren).trimmed();
-    static const QSet<QString> texts = {u"char"_qs, u"varchar"_qs, u"nchar"_qs, u"nvarchar"_qs, u"text"_qs,
-                                        u"ntext"_qs, u"sysname"_qs, u"character"_qs};
-    static const QSet<QString> numbers = {u"int"_qs,   u"integer"_qs, u"bigint"_qs,  u"smallint"_qs, u"tinyint"_qs,
-                                          u"decimal"_qs, u"numeric"_qs, u"money"_qs, u"smallmoney"_qs, u"float"_qs,
-                                          u"real"_qs};
+    static const QSet<QString> texts = {u"char"_qs, u"varchar"_qs, u"nchar"_qs,   u"nvarchar"_qs,
+                                        u"text"_qs, u"ntext"_qs,   u"sysname"_qs, u"character"_qs};
+    static const QSet<QString> numbers = {u"int"_qs,        u"integer"_qs, u"bigint"_qs,  u"smallint"_qs,
+                                          u"tinyint"_qs,    u"decimal"_qs, u"numeric"_qs, u"money"_qs,
+                                          u"smallmoney"_qs, u"float"_qs,   u"real"_qs};
     if (type == u"date")
         return 2;
     if (type == u"datetime" || type == u"datetime2" || type == u"smalldatetime")
@@ -107,14 +108,16 @@ void rewrite(SqlItem &literal, int kind)
 
 } // namespace
 
-SqliteDateTexts::Scope::Scope(const QList<SqlToken> &tokens, const SqlColumnTypes *types) : m_previous(current)
+SqliteDateTexts::Scope::Scope(const QList<SqlToken> &tokens, const SqlColumnTypes *types)
+    : m_previous(current)
 {
     auto *statement = new Statement;
     statement->types = types;
     if (types) {
         QSet<QString> seen;
         for (const SqlToken &t : tokens) {
-            if (t.type == SqlToken::Word || t.type == SqlToken::BracketName || t.type == SqlToken::QuotedName) {
+            if (t.type == SqlToken::Word || t.type == SqlToken::BracketName ||
+                t.type == SqlToken::QuotedName) {
                 const QString name = bare(t.text).toLower();
                 if (!seen.contains(name) && !SqliteTranslator::isKeyword(name.toUpper())) {
                     seen.insert(name);
@@ -148,7 +151,8 @@ void SqliteDateTexts::normaliseCompared(QList<SqlItem> &items)
 {
     if (!current || !current->types)
         return;
-    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs};
+    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs,
+                                              u">"_qs, u"<="_qs, u">="_qs};
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (!items[i].isLiteral)
             continue;
@@ -242,7 +246,8 @@ void SqliteDateTexts::normaliseInserted(QList<SqlNode> &nodes)
             const bool date = type == u"date";
             if (!date && type != u"datetime" && type != u"datetime2" && type != u"smalldatetime")
                 continue;
-            const QString text = value.token.text.startsWith(u'\'') ? value.token.text : value.token.text.mid(1);
+            const QString text =
+                value.token.text.startsWith(u'\'') ? value.token.text : value.token.text.mid(1);
             bool ok = false;
             const QString inner = unquoted(text, ok);
             const QString stored = ok ? storedForm(inner, date) : QString();

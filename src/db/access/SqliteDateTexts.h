@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SqlColumnTypes.h"
-#include "SqliteConcatenation.h"
 #include "SqlNode.h"
+#include "SqliteConcatenation.h"
 
 // SQLite keeps dates as ISO texts ("2024-01-05 13:39:17.090", milliseconds only when not zero;
 // "2024-01-05" for a date). SQL Server reads a quoted date compared with or stored into a date

@@ -12,7 +12,8 @@ QString translate(const QString &sqlServerStatement, const SqlColumnTypes *types
 QList<Statement> translateBatch(const QString &sqlServerText, const SqlColumnTypes *types)
 {
     if (!types)
-        return SqlBatch::translate(sqlServerText, [](const QList<SqlToken> &tokens) { return SqliteTranslator::translate(tokens); });
+        return SqlBatch::translate(
+            sqlServerText, [](const QList<SqlToken> &tokens) { return SqliteTranslator::translate(tokens); });
     // The script's own CREATE TABLE statements are known to the statements after them.
     SqlScriptColumnTypes script(types);
     return SqlBatch::translate(sqlServerText, [&script](const QList<SqlToken> &tokens) {

@@ -18,7 +18,8 @@ bool isBusy(int rc)
 {
     SqliteErrors::raise(SqliteErrors::make(
         Ado::E_FAIL, 4060, QStringLiteral("42000"),
-        QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: %2").arg(database, why)));
+        QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: %2")
+            .arg(database, why)));
 }
 
 } // namespace
@@ -32,7 +33,8 @@ sqlite3 *open(const QString &database, const QString &path, int busyMilliseconds
         refuse(database, QStringLiteral("no existe el archivo %1.").arg(path));
     // SQLite would take an empty file for a new database and write one into it.
     if (file.size() == 0)
-        refuse(database, QStringLiteral("el archivo %1 está vacío (0 bytes); no es una base de datos.").arg(path));
+        refuse(database,
+               QStringLiteral("el archivo %1 está vacío (0 bytes); no es una base de datos.").arg(path));
     // Another process's checkpoint or recovery can hold the file for a moment. The busy timeout
     // covers most of it; what the engine reports busy at once is tried again until the same time
     // has passed, as clients of a server retry a busy database.
@@ -43,7 +45,8 @@ sqlite3 *open(const QString &database, const QString &path, int busyMilliseconds
     int rc = SQLITE_OK;
     for (;;) {
         // One thread uses a connection: the engine need not lock around every call.
-        rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
             // Before the first statement: every read of the file may meet another process's lock.
@@ -63,11 +66,14 @@ sqlite3 *open(const QString &database, const QString &path, int busyMilliseconds
     ProviderError e = SqliteErrors::fromDatabase(db, rc);
     sqlite3_close_v2(db);
     if ((rc & 0xff) == SQLITE_NOTADB)
-        refuse(database, QStringLiteral("el archivo %1 no es una base de datos (está dañado o es de otro tipo).").arg(path));
+        refuse(database,
+               QStringLiteral("el archivo %1 no es una base de datos (está dañado o es de otro tipo).")
+                   .arg(path));
     e.number = Ado::E_FAIL;
     e.nativeError = 4060;
     e.sqlState = QStringLiteral("42000");
-    e.description = QStringLiteral("No se puede abrir la base de datos \"%1\" (%2): %3").arg(database, path, e.description);
+    e.description = QStringLiteral("No se puede abrir la base de datos \"%1\" (%2): %3")
+                        .arg(database, path, e.description);
     SqliteErrors::raise(e);
 }
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-const char dateConversionFailed[] = "Conversion failed when converting date and/or time from character string.";
+const char dateConversionFailed[] =
+    "Conversion failed when converting date and/or time from character string.";
 
 bool isNull(sqlite3_value *v)
 {
@@ -63,7 +64,8 @@ QString partArgument(sqlite3_context *ctx, sqlite3_value *v, const char *functio
     const QString part = SqlServerDates::part(textOf(v));
     if (part.isEmpty()) {
         const QByteArray message = QStringLiteral("'%1' is not a recognized %2 option.")
-                                       .arg(textOf(v), QLatin1String(function)).toUtf8();
+                                       .arg(textOf(v), QLatin1String(function))
+                                       .toUtf8();
         sqlite3_result_error(ctx, message.constData(), -1);
     }
     return part;
@@ -136,16 +138,23 @@ void leftOrRight(sqlite3_context *ctx, sqlite3_value **argv, bool left)
         return sqlite3_result_null(ctx);
     const qint64 n = wholeNumber(argv[1]);
     if (n < 0) {
-        return sqlite3_result_error(ctx, left ? "Invalid length parameter passed to the left function."
-                                              : "Invalid length parameter passed to the right function.",
+        return sqlite3_result_error(ctx,
+                                    left ? "Invalid length parameter passed to the left function."
+                                         : "Invalid length parameter passed to the right function.",
                                     -1);
     }
     const QString text = textOf(argv[0]);
     resultText(ctx, left ? text.left(n) : text.right(n));
 }
 
-void kvLeft(sqlite3_context *ctx, int, sqlite3_value **argv) { leftOrRight(ctx, argv, true); }
-void kvRight(sqlite3_context *ctx, int, sqlite3_value **argv) { leftOrRight(ctx, argv, false); }
+void kvLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    leftOrRight(ctx, argv, true);
+}
+void kvRight(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    leftOrRight(ctx, argv, false);
+}
 
 void replicate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -209,11 +218,16 @@ void datepartOrName(sqlite3_context *ctx, sqlite3_value **argv, bool name)
         sqlite3_result_int64(ctx, SqlServerDates::datePart(part, date));
 }
 
-void datepart(sqlite3_context *ctx, int, sqlite3_value **argv) { datepartOrName(ctx, argv, false); }
-void datename(sqlite3_context *ctx, int, sqlite3_value **argv) { datepartOrName(ctx, argv, true); }
+void datepart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    datepartOrName(ctx, argv, false);
+}
+void datename(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    datepartOrName(ctx, argv, true);
+}
 
-template<const char *Part>
-void onePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <const char *Part> void onePart(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);

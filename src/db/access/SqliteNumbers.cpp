@@ -56,7 +56,8 @@ void convert(sqlite3_context *ctx, sqlite3_value *v, bool integer)
     case SQLITE_NULL:
         return sqlite3_result_null(ctx);
     case SQLITE_INTEGER:
-        return integer ? sqlite3_result_int64(ctx, sqlite3_value_int64(v)) : sqlite3_result_double(ctx, sqlite3_value_double(v));
+        return integer ? sqlite3_result_int64(ctx, sqlite3_value_int64(v))
+                       : sqlite3_result_double(ctx, sqlite3_value_double(v));
     case SQLITE_FLOAT:
         return integer ? sqlite3_result_int64(ctx, sqlite3_int64(std::trunc(sqlite3_value_double(v))))
                        : sqlite3_result_double(ctx, sqlite3_value_double(v));
@@ -77,12 +78,19 @@ void convert(sqlite3_context *ctx, sqlite3_value *v, bool integer)
             return sqlite3_result_double(ctx, d);
     }
     const QByteArray message = u"Conversion failed when converting the varchar value '%1' to data type %2."_qs
-                                   .arg(textOf(v), integer ? u"int"_qs : u"float"_qs).toUtf8();
+                                   .arg(textOf(v), integer ? u"int"_qs : u"float"_qs)
+                                   .toUtf8();
     sqlite3_result_error(ctx, message.constData(), int(message.size()));
 }
 
-void kvInt(sqlite3_context *ctx, int, sqlite3_value **argv) { convert(ctx, argv[0], true); }
-void kvReal(sqlite3_context *ctx, int, sqlite3_value **argv) { convert(ctx, argv[0], false); }
+void kvInt(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    convert(ctx, argv[0], true);
+}
+void kvReal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    convert(ctx, argv[0], false);
+}
 
 void kvNonzero(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -93,7 +101,8 @@ void kvNonzero(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // AVG: of integers an integer (truncated), as the server's int average; of anything else a real.
-struct Average {
+struct Average
+{
     long double sum = 0;
     sqlite3_int64 count = 0;
     sqlite3_int64 fractions = 0; // values that were not integers
@@ -116,15 +125,22 @@ void averageAdd(sqlite3_context *ctx, sqlite3_value *v, int sign)
         return sqlite3_result_error_nomem(ctx);
     Average a;
     std::memcpy(&a, stored, sizeof a);
-    a.sum += sign * (type == SQLITE_INTEGER ? (long double)sqlite3_value_int64(v) : (long double)sqlite3_value_double(v));
+    a.sum += sign * (type == SQLITE_INTEGER ? (long double)sqlite3_value_int64(v)
+                                            : (long double)sqlite3_value_double(v));
     a.count += sign;
     if (type != SQLITE_INTEGER)
         a.fractions += sign;
     std::memcpy(stored, &a, sizeof a);
 }
 
-void averageStep(sqlite3_context *ctx, int, sqlite3_value **argv) { averageAdd(ctx, argv[0], 1); }
-void averageInverse(sqlite3_context *ctx, int, sqlite3_value **argv) { averageAdd(ctx, argv[0], -1); }
+void averageStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    averageAdd(ctx, argv[0], 1);
+}
+void averageInverse(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    averageAdd(ctx, argv[0], -1);
+}
 
 void averageValue(sqlite3_context *ctx)
 {

@@ -20,8 +20,7 @@
 namespace {
 
 // Adds the diagnostic of a failing step to the caller's list and lets the failure go on.
-template <class F>
-auto recorded(ErrorList &errors, F step) -> decltype(step())
+template <class F> auto recorded(ErrorList &errors, F step) -> decltype(step())
 {
     try {
         return step();
@@ -31,7 +30,8 @@ auto recorded(ErrorList &errors, F step) -> decltype(step())
     }
 }
 
-struct StatementGuard {
+struct StatementGuard
+{
     sqlite3_stmt *st = nullptr;
     ~StatementGuard() { sqlite3_finalize(st); }
 };
@@ -140,8 +140,9 @@ void SqliteProvider::open(const ConnectionString &cs, const QString &, const QSt
     recorded(errors, [&] {
         const QString database = cs.valueOf({"Database", "Initial Catalog"}).trimmed();
         if (database.isEmpty())
-            SqliteErrors::raise(SqliteErrors::make(Ado::E_FAIL, 4060, QStringLiteral("42000"),
-                                                   QStringLiteral("No se indicó la base de datos de la conexión.")));
+            SqliteErrors::raise(
+                SqliteErrors::make(Ado::E_FAIL, 4060, QStringLiteral("42000"),
+                                   QStringLiteral("No se indicó la base de datos de la conexión.")));
         close();
         openFile(database);
     });
@@ -180,8 +181,9 @@ void SqliteProvider::requireOpen() const
     if (!m_db)
         SqliteErrors::raise(SqliteErrors::make(
             3709, 0, QStringLiteral("08003"),
-            QStringLiteral("No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida "
-                           "en este contexto.")));
+            QStringLiteral(
+                "No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida "
+                "en este contexto.")));
 }
 
 void SqliteProvider::setCommandTimeout(int seconds)
@@ -206,7 +208,8 @@ void SqliteProvider::setDefaultDatabase(const QString &name, ErrorList &errors)
         if (!QFileInfo(databaseFile(database)).isFile())
             SqliteErrors::raise(SqliteErrors::make(
                 Ado::DB_E_ERRORSINCOMMAND, 911, QStringLiteral("08004"),
-                QStringLiteral("La base de datos '%1' no existe. Asegúrese de que el nombre se escribió correctamente.")
+                QStringLiteral(
+                    "La base de datos '%1' no existe. Asegúrese de que el nombre se escribió correctamente.")
                     .arg(database)));
         close();
         openFile(database);
@@ -219,7 +222,8 @@ void SqliteProvider::beforeWrite()
         SqliteCursor::spillAll(m_liveCursors);
 }
 
-std::unique_ptr<ResultCursor> SqliteProvider::execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors)
+std::unique_ptr<ResultCursor> SqliteProvider::execute(const QString &sql, qint64 &recordsAffected,
+                                                      ErrorList &errors)
 {
     recorded(errors, [&] { requireOpen(); });
     const SqliteColumnTypes types(m_db);
@@ -304,8 +308,8 @@ void SqliteProvider::runStatement(sqlite3_stmt *st, bool stream, bool, std::uniq
         SqliteProviderLengthRules::install(m_db);
 }
 
-qint64 SqliteProvider::executeWithParameters(const QString &sql, const QVariantList &parameters, ErrorList &errors,
-                                             QVariant *newIdentity)
+qint64 SqliteProvider::executeWithParameters(const QString &sql, const QVariantList &parameters,
+                                             ErrorList &errors, QVariant *newIdentity)
 {
     return recorded(errors, [&]() -> qint64 {
         requireOpen();
@@ -328,8 +332,9 @@ qint64 SqliteProvider::executeWithParameters(const QString &sql, const QVariantL
         const QByteArray word = firstWord(guard.st);
         const qint64 changed = changesRows(word) ? sqlite3_changes64(m_db) : 0;
         if (newIdentity)
-            *newIdentity = word == "INSERT" && changed > 0 ? QVariant(qlonglong(sqlite3_last_insert_rowid(m_db)))
-                                                           : QVariant();
+            *newIdentity = word == "INSERT" && changed > 0
+                               ? QVariant(qlonglong(sqlite3_last_insert_rowid(m_db)))
+                               : QVariant();
         return changed;
     });
 }
@@ -340,8 +345,8 @@ QStringList SqliteProvider::primaryKey(const QString &table, ErrorList &errors)
         requireOpen();
         QStringList key;
         StatementGuard guard;
-        const int rc = sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", -1,
-                                          &guard.st, nullptr);
+        const int rc = sqlite3_prepare_v2(
+            m_db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", -1, &guard.st, nullptr);
         if (rc != SQLITE_OK)
             SqliteErrors::raise(m_db, rc);
         bind(guard.st, 1, table);

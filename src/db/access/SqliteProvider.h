@@ -26,11 +26,13 @@ public:
     // The file of a database name in the data folder (which may not exist).
     static QString databaseFile(const QString &database);
 
-    void open(const ConnectionString &cs, const QString &user, const QString &password, ErrorList &errors) override;
+    void open(const ConnectionString &cs, const QString &user, const QString &password,
+              ErrorList &errors) override;
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
 
-    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected, ErrorList &errors) override;
+    std::unique_ptr<ResultCursor> execute(const QString &sql, qint64 &recordsAffected,
+                                          ErrorList &errors) override;
     qint64 executeWithParameters(const QString &sql, const QVariantList &parameters, ErrorList &errors,
                                  QVariant *newIdentity = nullptr) override;
     QStringList primaryKey(const QString &table, ErrorList &errors) override;
@@ -55,7 +57,8 @@ private:
     void requireOpen() const;
     void applyBusyTimeout();
     int busyMilliseconds() const;
-    void runText(const QString &sql, bool streamLast, std::unique_ptr<ResultCursor> &result, qint64 &affected);
+    void runText(const QString &sql, bool streamLast, std::unique_ptr<ResultCursor> &result,
+                 qint64 &affected);
     void runStatement(sqlite3_stmt *st, bool stream, bool moreFollow, std::unique_ptr<ResultCursor> &result,
                       qint64 &affected);
     void beforeWrite();

@@ -12,12 +12,14 @@ namespace {
 
 QString quotedName(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString quotedText(const QString &text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
 }
 
 QStringList column(sqlite3 *db, const char *sql)
@@ -50,17 +52,20 @@ void install(sqlite3 *db)
     for (const QString &table : tables) {
         QStringList checks, columns;
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) !=
+            SQLITE_OK)
             continue;
         const QByteArray tableName = table.toUtf8();
         sqlite3_bind_text(st, 1, tableName.constData(), int(tableName.size()), SQLITE_STATIC);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto type = SqliteCursorTypes::fromDeclared(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-            const bool bounded = type.type == Ado::adVarChar || type.type == Ado::adVarWChar || type.type == Ado::adChar
-                                 || type.type == Ado::adWChar;
+            const auto type =
+                SqliteCursorTypes::fromDeclared(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            const bool bounded = type.type == Ado::adVarChar || type.type == Ado::adVarWChar ||
+                                 type.type == Ado::adChar || type.type == Ado::adWChar;
             if (!bounded)
                 continue;
-            const QString name = quotedName(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+            const QString name =
+                quotedName(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
             checks << QStringLiteral("length(NEW.%1) > %2").arg(name).arg(type.definedSize);
             columns << name;
         }

@@ -31,21 +31,22 @@ std::unique_ptr<ResultCursor> SqliteProvider::tables(ErrorList &errors)
         requireOpen();
         QList<QVector<QVariant>> rows;
         sqlite3_stmt *st = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db,
-                                          "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
-                                          "AND name NOT GLOB 'sqlite_*' ORDER BY name",
-                                          -1, &st, nullptr);
+        const int rc =
+            sqlite3_prepare_v2(m_db,
+                               "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                               "AND name NOT GLOB 'sqlite_*' ORDER BY name",
+                               -1, &st, nullptr);
         if (rc != SQLITE_OK)
             SqliteErrors::raise(m_db, rc);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString type = text(st, 1) == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+            const QString type =
+                text(st, 1) == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
             rows.append({QVariant(), QStringLiteral("dbo"), text(st, 0), type});
         }
         sqlite3_finalize(st);
-        const QList<FieldInfo> fields{field("TABLE_CATALOG", Ado::adVarWChar, 128),
-                                      field("TABLE_SCHEMA", Ado::adVarWChar, 128),
-                                      field("TABLE_NAME", Ado::adVarWChar, 128),
-                                      field("TABLE_TYPE", Ado::adVarWChar, 32)};
+        const QList<FieldInfo> fields{
+            field("TABLE_CATALOG", Ado::adVarWChar, 128), field("TABLE_SCHEMA", Ado::adVarWChar, 128),
+            field("TABLE_NAME", Ado::adVarWChar, 128), field("TABLE_TYPE", Ado::adVarWChar, 32)};
         return std::make_unique<RowBufferCursor>(fields, rows);
     } catch (const ProviderFailure &f) {
         errors.add(f.error());
@@ -60,8 +61,8 @@ std::unique_ptr<ResultCursor> SqliteProvider::columns(const QString &table, Erro
         QList<QVector<QVariant>> rows;
         sqlite3_stmt *st = nullptr;
         const int rc = sqlite3_prepare_v2(
-            m_db, "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(?1) ORDER BY cid", -1, &st,
-            nullptr);
+            m_db, "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(?1) ORDER BY cid",
+            -1, &st, nullptr);
         if (rc != SQLITE_OK)
             SqliteErrors::raise(m_db, rc);
         const QByteArray name = table.trimmed().toUtf8();

@@ -43,7 +43,8 @@ void substring(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const qint64 from = std::max<qint64>(start, 1);
     const qint64 count = std::max<qint64>(start + length - from, 0);
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
-        const QByteArray bytes(static_cast<const char *>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
+        const QByteArray bytes(static_cast<const char *>(sqlite3_value_blob(argv[0])),
+                               sqlite3_value_bytes(argv[0]));
         const QByteArray part = bytes.mid(from - 1, count);
         return sqlite3_result_blob(ctx, part.constData(), int(part.size()), SQLITE_TRANSIENT);
     }
@@ -108,11 +109,16 @@ void ascii(sqlite3_context *ctx, int, sqlite3_value **argv)
 void datalength(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL: return sqlite3_result_null(ctx);
-    case SQLITE_BLOB: return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
-    case SQLITE_INTEGER: return sqlite3_result_int(ctx, 4);
-    case SQLITE_FLOAT: return sqlite3_result_int(ctx, 8);
-    default: return sqlite3_result_int64(ctx, textOf(argv[0]).size());
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_BLOB:
+        return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+    case SQLITE_INTEGER:
+        return sqlite3_result_int(ctx, 4);
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(ctx, 8);
+    default:
+        return sqlite3_result_int64(ctx, textOf(argv[0]).size());
     }
 }
 

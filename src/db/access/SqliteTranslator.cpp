@@ -1,10 +1,10 @@
 #include "SqliteTranslator.h"
 
+#include "SqlLevelCore.h"
+#include "SqlRefusal.h"
 #include "SqliteCalls.h"
 #include "SqliteConcatenation.h"
-#include "SqlLevelCore.h"
 #include "SqliteDateTexts.h"
-#include "SqlRefusal.h"
 
 #include <QSet>
 
@@ -13,39 +13,48 @@ namespace {
 const QSet<QString> &keywords()
 {
     static const QSet<QString> words = {
-        u"ADD"_qs, u"ALL"_qs, u"ALTER"_qs, u"AND"_qs, u"ANY"_qs, u"AS"_qs, u"ASC"_qs,
-        u"BEGIN"_qs, u"BETWEEN"_qs, u"BY"_qs, u"CASE"_qs, u"CHECK"_qs, u"COLLATE"_qs,
-        u"COMMIT"_qs, u"CONSTRAINT"_qs, u"CREATE"_qs, u"CROSS"_qs, u"DECLARE"_qs,
-        u"DEFAULT"_qs, u"DELETE"_qs, u"DESC"_qs, u"DISTINCT"_qs, u"DROP"_qs, u"ELSE"_qs,
-        u"END"_qs, u"ESCAPE"_qs, u"EXCEPT"_qs, u"EXEC"_qs, u"EXECUTE"_qs, u"EXISTS"_qs,
-        u"FOREIGN"_qs, u"FROM"_qs, u"FULL"_qs, u"GROUP"_qs, u"HAVING"_qs, u"IF"_qs, u"IN"_qs,
-        u"INDEX"_qs, u"INNER"_qs, u"INSERT"_qs, u"INTERSECT"_qs, u"INTO"_qs, u"IS"_qs,
-        u"JOIN"_qs, u"KEY"_qs, u"LEFT"_qs, u"LIKE"_qs, u"LIMIT"_qs, u"NOT"_qs, u"ON"_qs,
-        u"OR"_qs, u"ORDER"_qs, u"OUTER"_qs, u"OVER"_qs, u"PARTITION"_qs, u"PERCENT"_qs,
-        u"PRIMARY"_qs, u"REFERENCES"_qs, u"RIGHT"_qs, u"ROLLBACK"_qs, u"SELECT"_qs, u"SET"_qs,
-        u"SOME"_qs, u"TABLE"_qs, u"THEN"_qs, u"TOP"_qs, u"TRAN"_qs, u"TRANSACTION"_qs,
-        u"UNION"_qs, u"UNIQUE"_qs, u"UPDATE"_qs, u"VALUES"_qs, u"VIEW"_qs, u"WHEN"_qs,
-        u"WHERE"_qs, u"WITH"_qs};
+        u"ADD"_qs,       u"ALL"_qs,      u"ALTER"_qs,       u"AND"_qs,     u"ANY"_qs,
+        u"AS"_qs,        u"ASC"_qs,      u"BEGIN"_qs,       u"BETWEEN"_qs, u"BY"_qs,
+        u"CASE"_qs,      u"CHECK"_qs,    u"COLLATE"_qs,     u"COMMIT"_qs,  u"CONSTRAINT"_qs,
+        u"CREATE"_qs,    u"CROSS"_qs,    u"DECLARE"_qs,     u"DEFAULT"_qs, u"DELETE"_qs,
+        u"DESC"_qs,      u"DISTINCT"_qs, u"DROP"_qs,        u"ELSE"_qs,    u"END"_qs,
+        u"ESCAPE"_qs,    u"EXCEPT"_qs,   u"EXEC"_qs,        u"EXECUTE"_qs, u"EXISTS"_qs,
+        u"FOREIGN"_qs,   u"FROM"_qs,     u"FULL"_qs,        u"GROUP"_qs,   u"HAVING"_qs,
+        u"IF"_qs,        u"IN"_qs,       u"INDEX"_qs,       u"INNER"_qs,   u"INSERT"_qs,
+        u"INTERSECT"_qs, u"INTO"_qs,     u"IS"_qs,          u"JOIN"_qs,    u"KEY"_qs,
+        u"LEFT"_qs,      u"LIKE"_qs,     u"LIMIT"_qs,       u"NOT"_qs,     u"ON"_qs,
+        u"OR"_qs,        u"ORDER"_qs,    u"OUTER"_qs,       u"OVER"_qs,    u"PARTITION"_qs,
+        u"PERCENT"_qs,   u"PRIMARY"_qs,  u"REFERENCES"_qs,  u"RIGHT"_qs,   u"ROLLBACK"_qs,
+        u"SELECT"_qs,    u"SET"_qs,      u"SOME"_qs,        u"TABLE"_qs,   u"THEN"_qs,
+        u"TOP"_qs,       u"TRAN"_qs,     u"TRANSACTION"_qs, u"UNION"_qs,   u"UNIQUE"_qs,
+        u"UPDATE"_qs,    u"VALUES"_qs,   u"VIEW"_qs,        u"WHEN"_qs,    u"WHERE"_qs,
+        u"WITH"_qs};
     return words;
 }
 
 const QSet<QString> &tableHints()
 {
-    static const QSet<QString> words = {
-        u"NOLOCK"_qs, u"READUNCOMMITTED"_qs, u"UPDLOCK"_qs, u"ROWLOCK"_qs, u"HOLDLOCK"_qs,
-        u"READPAST"_qs, u"TABLOCK"_qs, u"TABLOCKX"_qs, u"PAGLOCK"_qs, u"XLOCK"_qs,
-        u"SERIALIZABLE"_qs, u"REPEATABLEREAD"_qs, u"READCOMMITTED"_qs, u"READCOMMITTEDLOCK"_qs,
-        u"NOWAIT"_qs, u"INDEX"_qs, u"FORCESEEK"_qs, u"FORCESCAN"_qs, u"NOEXPAND"_qs,
-        u"KEEPIDENTITY"_qs, u"KEEPDEFAULTS"_qs, u"IGNORE_CONSTRAINTS"_qs, u"IGNORE_TRIGGERS"_qs,
-        u"SNAPSHOT"_qs, u"FASTFIRSTROW"_qs};
+    static const QSet<QString> words = {u"NOLOCK"_qs,          u"READUNCOMMITTED"_qs,
+                                        u"UPDLOCK"_qs,         u"ROWLOCK"_qs,
+                                        u"HOLDLOCK"_qs,        u"READPAST"_qs,
+                                        u"TABLOCK"_qs,         u"TABLOCKX"_qs,
+                                        u"PAGLOCK"_qs,         u"XLOCK"_qs,
+                                        u"SERIALIZABLE"_qs,    u"REPEATABLEREAD"_qs,
+                                        u"READCOMMITTED"_qs,   u"READCOMMITTEDLOCK"_qs,
+                                        u"NOWAIT"_qs,          u"INDEX"_qs,
+                                        u"FORCESEEK"_qs,       u"FORCESCAN"_qs,
+                                        u"NOEXPAND"_qs,        u"KEEPIDENTITY"_qs,
+                                        u"KEEPDEFAULTS"_qs,    u"IGNORE_CONSTRAINTS"_qs,
+                                        u"IGNORE_TRIGGERS"_qs, u"SNAPSHOT"_qs,
+                                        u"FASTFIRSTROW"_qs};
     return words;
 }
 
 bool isNameToken(const SqlNode &node)
 {
-    return !node.isGroup()
-           && (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName
-               || node.token.type == SqlToken::QuotedName);
+    return !node.isGroup() &&
+           (node.token.type == SqlToken::Word || node.token.type == SqlToken::BracketName ||
+            node.token.type == SqlToken::QuotedName);
 }
 
 // The inside of "WITH (...)" (or of a bare "(NOLOCK)" when `bare`) lists only table hints.
@@ -94,17 +103,16 @@ bool followsTable(const QList<SqlNode> &nodes, qsizetype i)
         // Back over name(.name)*; returns the index before it, or -2 when there is no name.
         if (k < 0 || !isNameToken(nodes[k]) || SqliteTranslator::isKeyword(nodes[k].token.text.toUpper()))
             return qsizetype(-2);
-        while (k >= 2 && !nodes[k - 1].isGroup() && nodes[k - 1].token.type == SqlToken::Dot
-               && isNameToken(nodes[k - 2])) {
+        while (k >= 2 && !nodes[k - 1].isGroup() && nodes[k - 1].token.type == SqlToken::Dot &&
+               isNameToken(nodes[k - 2])) {
             k -= 2;
         }
         return previousSignificant(nodes, k);
     };
     auto opensTable = [&](qsizetype k) {
-        return k >= 0
-               && (nodes[k].isWord("FROM") || nodes[k].isWord("JOIN") || nodes[k].isWord("UPDATE")
-                   || nodes[k].isWord("INTO")
-                   || (!nodes[k].isGroup() && nodes[k].token.type == SqlToken::Comma));
+        return k >= 0 &&
+               (nodes[k].isWord("FROM") || nodes[k].isWord("JOIN") || nodes[k].isWord("UPDATE") ||
+                nodes[k].isWord("INTO") || (!nodes[k].isGroup() && nodes[k].token.type == SqlToken::Comma));
     };
     qsizetype k = skipName(previousSignificant(nodes, i));
     if (k == -2)
@@ -127,7 +135,8 @@ public:
 
     QString name(const SqlToken &token, const QList<SqlItem> &items, bool joined) const override
     {
-        const QString written = token.type == SqlToken::BracketName ? SqliteTranslator::bracketToQuoted(token.text) : token.text;
+        const QString written =
+            token.type == SqlToken::BracketName ? SqliteTranslator::bracketToQuoted(token.text) : token.text;
         if (joined)
             return written;
         // [a][b] is a name and its alias; written "a""b" it would be one name.
@@ -149,11 +158,13 @@ public:
         // literal written X'..'), which it would otherwise join as a doubled quote ('a'N'b' is not 'a''b').
         const bool afterQuote = !items.isEmpty() && items.last().text.endsWith(u'\'');
         return {SqlItem::Primary,
-                (afterQuote ? u" "_qs : QString()) + (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)), true,
-                true};
+                (afterQuote ? u" "_qs : QString()) +
+                    (token.text.startsWith(u'\'') ? token.text : token.text.mid(1)),
+                true, true};
     }
 
-    bool word(const QList<SqlNode> &nodes, qsizetype &i, QList<SqlItem> &items, const SqlLevelContext &) const override
+    bool word(const QList<SqlNode> &nodes, qsizetype &i, QList<SqlItem> &items,
+              const SqlLevelContext &) const override
     {
         if (!nodes[i].isWord("CURRENT_TIMESTAMP"))
             return false;
@@ -212,7 +223,8 @@ QString SqliteTranslator::bracketToQuoted(const QString &bracketName)
 // own collation stays in charge, and with it the column's index.
 void SqliteTranslator::collateComparedTexts(QList<SqlItem> &items)
 {
-    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs};
+    static const QSet<QString> comparisons = {u"="_qs, u"<>"_qs, u"!="_qs, u"<"_qs,
+                                              u">"_qs, u"<="_qs, u">="_qs};
     const auto neighbour = [&items](qsizetype i, int step) { return significantItem(items, i, step); };
     const auto isComparison = [&](qsizetype i) {
         return i >= 0 && items[i].kind == SqlItem::Boundary && comparisons.contains(items[i].text);
@@ -240,7 +252,8 @@ void SqliteTranslator::guardDivisors(QList<SqlItem> &items)
         if (items[i].kind != SqlItem::ArithOp || (items[i].text != u"/" && items[i].text != u"%"))
             continue;
         qsizetype k = significantItem(items, i, 1);
-        while (k >= 0 && items[k].kind == SqlItem::ArithOp && (items[k].text == u"-" || items[k].text == u"+"))
+        while (k >= 0 && items[k].kind == SqlItem::ArithOp &&
+               (items[k].text == u"-" || items[k].text == u"+"))
             k = significantItem(items, k, 1);
         if (k < 0 || items[k].kind != SqlItem::Primary)
             continue;
@@ -262,8 +275,8 @@ qsizetype SqliteTranslator::significantItem(const QList<SqlItem> &items, qsizety
 
 std::optional<QString> SqliteTranslator::binaryDigits(const SqlToken &token)
 {
-    if (token.type != SqlToken::Number || token.text.size() < 2 || token.text[0] != u'0'
-        || (token.text[1] != u'x' && token.text[1] != u'X'))
+    if (token.type != SqlToken::Number || token.text.size() < 2 || token.text[0] != u'0' ||
+        (token.text[1] != u'x' && token.text[1] != u'X'))
         return std::nullopt;
     const QString digits = token.text.mid(2).toLower();
     // "0x" alone is the empty binary value; with anything but hex digits after it, no binary literal.
@@ -279,8 +292,8 @@ bool SqliteTranslator::usedAsNumber(const QList<SqlNode> &nodes, qsizetype i)
     static const QSet<QString> operators = {u"+"_qs, u"-"_qs, u"*"_qs, u"/"_qs, u"%"_qs,
                                             u"&"_qs, u"|"_qs, u"^"_qs, u"~"_qs};
     const auto isOperator = [&](qsizetype k) {
-        return k >= 0 && !nodes[k].isGroup() && nodes[k].token.type == SqlToken::Operator
-               && operators.contains(nodes[k].token.text);
+        return k >= 0 && !nodes[k].isGroup() && nodes[k].token.type == SqlToken::Operator &&
+               operators.contains(nodes[k].token.text);
     };
     return isOperator(previousSignificant(nodes, i)) || isOperator(SqlNode::nextSignificant(nodes, i));
 }
@@ -318,10 +331,10 @@ void SqliteTranslator::removeTableHints(QList<SqlNode> &nodes)
         if (from > 0 && !nodes[from - 1].isGroup() && nodes[from - 1].token.type == SqlToken::Whitespace)
             --from;
         nodes.remove(from, to - from + 1);
-        if (from > 0 && from < nodes.size() && !nodes[from - 1].isTrivia() && !nodes[from].isTrivia()
-            && (nodes[from].isGroup() || (nodes[from].token.type != SqlToken::Comma
-                                          && nodes[from].token.type != SqlToken::Semicolon
-                                          && nodes[from].token.type != SqlToken::CloseParen))) {
+        if (from > 0 && from < nodes.size() && !nodes[from - 1].isTrivia() && !nodes[from].isTrivia() &&
+            (nodes[from].isGroup() ||
+             (nodes[from].token.type != SqlToken::Comma && nodes[from].token.type != SqlToken::Semicolon &&
+              nodes[from].token.type != SqlToken::CloseParen))) {
             nodes.insert(from, SqlNode{{SqlToken::Whitespace, QStringLiteral(" ")}, {}, true, {}});
         }
         i = from - 1;
@@ -332,11 +345,11 @@ void SqliteTranslator::removeOwnerPrefixes(QList<SqlNode> &nodes)
 {
     for (qsizetype i = 0; i + 2 < nodes.size(); ++i) {
         const SqlNode &node = nodes[i];
-        const bool owner = node.isWord("DBO")
-                           || (!node.isGroup() && node.token.type == SqlToken::BracketName
-                               && node.token.text.compare(u"[dbo]"_qs, Qt::CaseInsensitive) == 0);
-        if (owner && !nodes[i + 1].isGroup() && nodes[i + 1].token.type == SqlToken::Dot
-            && isNameToken(nodes[i + 2])) {
+        const bool owner =
+            node.isWord("DBO") || (!node.isGroup() && node.token.type == SqlToken::BracketName &&
+                                   node.token.text.compare(u"[dbo]"_qs, Qt::CaseInsensitive) == 0);
+        if (owner && !nodes[i + 1].isGroup() && nodes[i + 1].token.type == SqlToken::Dot &&
+            isNameToken(nodes[i + 2])) {
             nodes.remove(i, 2);
         }
     }
@@ -345,7 +358,8 @@ void SqliteTranslator::removeOwnerPrefixes(QList<SqlNode> &nodes)
 // Removes "TOP n" (or "TOP (n)", "TOP 100 PERCENT") after the level's SELECT and returns the row
 // limit, empty when there is none. Forms without an SQLite equivalent (other percentages, WITH
 // TIES) are left alone, so that SQLite refuses them instead of returning other rows.
-QString SqliteTranslator::takeTop(QList<SqlNode> &nodes, const std::function<QString(const QList<SqlNode> &)> &translated)
+QString SqliteTranslator::takeTop(QList<SqlNode> &nodes,
+                                  const std::function<QString(const QList<SqlNode> &)> &translated)
 {
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isWord("SELECT"))
@@ -382,8 +396,8 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes, const std::function<QSt
             if (node.isWord("UNION") || node.isWord("EXCEPT") || node.isWord("INTERSECT"))
                 SqlRefusal::refuse(u"TOP en una consulta unida con %1"_qs.arg(node.token.text.toUpper()));
         }
-        if (end + 1 < nodes.size() && !nodes[end + 1].isGroup()
-            && nodes[end + 1].token.type == SqlToken::Whitespace) {
+        if (end + 1 < nodes.size() && !nodes[end + 1].isGroup() &&
+            nodes[end + 1].token.type == SqlToken::Whitespace) {
             ++end;
         }
         nodes.remove(top, end - top + 1);
@@ -394,8 +408,8 @@ QString SqliteTranslator::takeTop(QList<SqlNode> &nodes, const std::function<QSt
 
 void SqliteTranslator::moveSelectAliases(QList<SqlNode> &nodes)
 {
-    static const char *const clauseWords[] = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT",
-                                              "INTERSECT", "INTO", "OPTION", "FOR", "SELECT"};
+    static const char *const clauseWords[] = {"FROM",   "WHERE",     "GROUP", "HAVING", "ORDER", "UNION",
+                                              "EXCEPT", "INTERSECT", "INTO",  "OPTION", "FOR",   "SELECT"};
     const auto endsList = [&](const SqlNode &node) {
         if (!node.isGroup() && node.token.type == SqlToken::Semicolon)
             return true;
@@ -411,7 +425,8 @@ void SqliteTranslator::moveSelectAliases(QList<SqlNode> &nodes)
         const SqlToken::Type type = node.token.type;
         if (type == SqlToken::BracketName || type == SqlToken::QuotedName || type == SqlToken::Text)
             return true;
-        return type == SqlToken::Word && !node.token.text.startsWith(u'@') && !isKeyword(node.token.text.toUpper());
+        return type == SqlToken::Word && !node.token.text.startsWith(u'@') &&
+               !isKeyword(node.token.text.toUpper());
     };
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isWord("SELECT"))
@@ -421,12 +436,12 @@ void SqliteTranslator::moveSelectAliases(QList<SqlNode> &nodes)
             start = SqlNode::nextSignificant(nodes, start);
         while (start >= 0 && !endsList(nodes[start])) {
             qsizetype end = start;
-            while (end < nodes.size() && !endsList(nodes[end])
-                   && (nodes[end].isGroup() || nodes[end].token.type != SqlToken::Comma))
+            while (end < nodes.size() && !endsList(nodes[end]) &&
+                   (nodes[end].isGroup() || nodes[end].token.type != SqlToken::Comma))
                 ++end;
             const qsizetype equals = SqlNode::nextSignificant(nodes, start);
-            if (isAlias(nodes[start]) && equals >= 0 && equals < end && !nodes[equals].isGroup()
-                && nodes[equals].token.type == SqlToken::Operator && nodes[equals].token.text == u"=") {
+            if (isAlias(nodes[start]) && equals >= 0 && equals < end && !nodes[equals].isGroup() &&
+                nodes[equals].token.type == SqlToken::Operator && nodes[equals].token.text == u"=") {
                 qsizetype last = end - 1;
                 while (last > equals && nodes[last].isTrivia())
                     --last;

@@ -11,8 +11,8 @@
 #include <optional>
 
 // Translates one SQL Server statement into SQLite's dialect: SQLite's parts of the translator core
-// (SqlLevelCore), and the steps of the core's walk that every engine shares. Quoted texts, names and comments pass through unchanged, apart from
-// [name] becoming "name" and N'text' becoming 'text'.
+// (SqlLevelCore), and the steps of the core's walk that every engine shares. Quoted texts, names and comments
+// pass through unchanged, apart from [name] becoming "name" and N'text' becoming 'text'.
 class SqliteTranslator
 {
 public:
@@ -32,7 +32,8 @@ public:
     static void removeTableHints(QList<SqlNode> &nodes);
     static void removeOwnerPrefixes(QList<SqlNode> &nodes);
     // `translated` gives the text of the count's group, "TOP (n)", in the engine's dialect.
-    static QString takeTop(QList<SqlNode> &nodes, const std::function<QString(const QList<SqlNode> &)> &translated);
+    static QString takeTop(QList<SqlNode> &nodes,
+                           const std::function<QString(const QList<SqlNode> &)> &translated);
     // SELECT name = expression (SQL Server's alias form) as SELECT expression AS name.
     static void moveSelectAliases(QList<SqlNode> &nodes);
     // A quoted text compared with something compares as the server does: letter case ignored.

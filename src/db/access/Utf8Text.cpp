@@ -41,9 +41,9 @@ qsizetype decodeWellFormed(const char *text, qsizetype len, char16_t *out)
             cp = (cp << 6) | (b & 0x3F);
         }
         i += extra + 1;
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF)
-            || (cp & 0xFFFE) == 0xFFFE)
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+            (cp & 0xFFFE) == 0xFFFE)
             return -1;
         if (cp >= 0x10000) {
             *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));

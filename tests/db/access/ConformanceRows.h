@@ -12,7 +12,8 @@
 //   refusedOn  "sqlite", "postgres" or "both": the engine refuses the construct with an error
 //              (it cannot give SQL Server's answer faithfully); "" when it must give the result
 //   source     where SQL Server documents the result: its reference page and the example
-struct ConformanceRow {
+struct ConformanceRow
+{
     const char *name;
     const char *setup;
     const char *statement;
@@ -35,7 +36,7 @@ inline const QList<ConformanceRow> &all()
 }
 } // namespace ConformanceRows
 
-#include "ConformanceWrites.h"
 #include "ConformanceDates.h"
 #include "ConformanceFunctions.h"
 #include "ConformanceTexts.h"
+#include "ConformanceWrites.h"

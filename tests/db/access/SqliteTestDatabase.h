@@ -34,7 +34,8 @@ public:
     static QString connectionString(const QString &database = QStringLiteral("PRUEBA"),
                                     const QString &server = QStringLiteral("SQLITE"))
     {
-        return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=sa;Pwd=secreto;").arg(server, database);
+        return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=sa;Pwd=secreto;")
+            .arg(server, database);
     }
 
     // Runs statements on an open connection, failing the test on any failure.
@@ -48,8 +49,7 @@ public:
     }
 
     // The number of a failure of `step`, 0 when it succeeds.
-    template <class F>
-    static qint32 failureOf(F step)
+    template <class F> static qint32 failureOf(F step)
     {
         try {
             step();

@@ -14,11 +14,16 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("translated");
-        QTest::newRow("in a condition") << "SELECT * FROM T WHERE A = 'x" << "SELECT * FROM T WHERE A = 'x";
-        QTest::newRow("only a quote") << "'" << "'";
-        QTest::newRow("unicode text") << "UPDATE T SET A = N'ñ" << "UPDATE T SET A = 'ñ";
-        QTest::newRow("bracketed name") << "SELECT [A FROM T" << "SELECT \"A FROM T";
-        QTest::newRow("after a closed one") << "SELECT 'a' + 'b FROM T" << "SELECT 'a' || 'b FROM T";
+        QTest::newRow("in a condition") << "SELECT * FROM T WHERE A = 'x"
+                                        << "SELECT * FROM T WHERE A = 'x";
+        QTest::newRow("only a quote") << "'"
+                                      << "'";
+        QTest::newRow("unicode text") << "UPDATE T SET A = N'ñ"
+                                      << "UPDATE T SET A = 'ñ";
+        QTest::newRow("bracketed name") << "SELECT [A FROM T"
+                                        << "SELECT \"A FROM T";
+        QTest::newRow("after a closed one") << "SELECT 'a' + 'b FROM T"
+                                            << "SELECT 'a' || 'b FROM T";
     }
     void unclosedQuote()
     {

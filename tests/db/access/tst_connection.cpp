@@ -25,8 +25,8 @@ private slots:
         QTest::addColumn<QString>("connectionString");
         QTest::newRow("database object's string")
             << SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"));
-        QTest::newRow("lower-case server, other case of the file")
-            << SqliteTestDatabase::connectionString(QStringLiteral("XS_TFUNECKZTEFT"), QStringLiteral("sqlite"));
+        QTest::newRow("lower-case server, other case of the file") << SqliteTestDatabase::connectionString(
+            QStringLiteral("XS_TFUNECKZTEFT"), QStringLiteral("sqlite"));
         QTest::newRow("data source and initial catalog") << "Data Source=SQLite;Initial Catalog=ventas;";
     }
 
@@ -47,17 +47,19 @@ private slots:
         QTest::addColumn<QString>("connectionString");
         QTest::addColumn<int>("nativeError");
         QTest::addColumn<QString>("descriptionStart");
-        QTest::newRow("missing file") << SqliteTestDatabase::connectionString(QStringLiteral("NOEXISTE")) << 4060
-                                      << "No se puede abrir la base de datos \"NOEXISTE\"";
+        QTest::newRow("missing file") << SqliteTestDatabase::connectionString(QStringLiteral("NOEXISTE"))
+                                      << 4060 << "No se puede abrir la base de datos \"NOEXISTE\"";
         QTest::newRow("no database") << "PROVIDER=SQLOLEDB;Server=SQLITE;Database =;UId=sa;Pwd=x;" << 4060
                                      << "No se indicó la base de datos";
         // Server strings go to ODBC; what the driver manager says depends on the drivers installed
         // (-1 and "" below: any native error and text), but the open fails cleanly either way.
-        QTest::newRow("sql server") << SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"), QStringLiteral("SRV01"))
+        QTest::newRow("sql server") << SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"),
+                                                                            QStringLiteral("SRV01"))
                                     << -1 << "";
-        QTest::newRow("oracle") << "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=clave;" << -1 << "";
-        QTest::newRow("access file") << "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =c:\\x.mdb;User Id=a;Password=b;"
-                                     << -1 << "";
+        QTest::newRow("oracle") << "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=clave;"
+                                << -1 << "";
+        QTest::newRow("access file")
+            << "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =c:\\x.mdb;User Id=a;Password=b;" << -1 << "";
     }
 
     void refusesWhatItCannotOpen()
@@ -105,14 +107,16 @@ private slots:
             f.write(content);
         }
         Connection c;
-        QCOMPARE(SqliteTestDatabase::failureOf([&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); }),
+        QCOMPARE(SqliteTestDatabase::failureOf(
+                     [&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); }),
                  Ado::E_FAIL);
         QVERIFY(!c.isOpen());
         QCOMPARE(c.errors().count(), 1);
         QCOMPARE(c.errors().first().nativeError, 4060);
         QCOMPARE(c.errors().first().description,
-                 QStringLiteral("No se puede abrir la base de datos \"VENTAS\" solicitada por el inicio de sesión: el archivo ")
-                     + path + QLatin1Char(' ') + why);
+                 QStringLiteral("No se puede abrir la base de datos \"VENTAS\" solicitada por el inicio de "
+                                "sesión: el archivo ") +
+                     path + QLatin1Char(' ') + why);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
@@ -124,17 +128,19 @@ private slots:
     {
         m_data->create(QStringLiteral("VENTAS"));
         sqlite3 *holder = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_data->folder() + QStringLiteral("/VENTAS.db")).constData(), &holder),
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_data->folder() + QStringLiteral("/VENTAS.db")).constData(),
+                              &holder),
                  SQLITE_OK);
         // In the rollback journal an exclusive transaction keeps every reader out.
-        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; CREATE TABLE T (A int);", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; CREATE TABLE T (A int);", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
         std::thread release([holder] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
         });
         Connection c;
-        const qint32 failure =
-            SqliteTestDatabase::failureOf([&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); });
+        const qint32 failure = SqliteTestDatabase::failureOf(
+            [&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); });
         release.join();
         sqlite3_close(holder);
         QVERIFY2(failure == 0, qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
@@ -152,7 +158,8 @@ private slots:
         QCOMPARE(SqliteTestDatabase::failureOf([&] { c.setDefaultDatabase(QStringLiteral("VENTAS")); }),
                  Failure::ConnectionUnusable);
         c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS")));
-        QCOMPARE(SqliteTestDatabase::failureOf([&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); }),
+        QCOMPARE(SqliteTestDatabase::failureOf(
+                     [&] { c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS"))); }),
                  Failure::ObjectOpen);
         QVERIFY(c.isOpen());
         c.close();
@@ -169,7 +176,8 @@ private slots:
         QCOMPARE(c.errors().first().nativeError, 208);
         c.execute(QStringLiteral("SELECT 1"));
         QCOMPARE(c.errors().count(), 1);
-        QVERIFY(SqliteTestDatabase::failureOf([&] { c.execute(QStringLiteral("SELECT Nada FROM sqlite_master")); }) != 0);
+        QVERIFY(SqliteTestDatabase::failureOf(
+                    [&] { c.execute(QStringLiteral("SELECT Nada FROM sqlite_master")); }) != 0);
         QCOMPARE(c.errors().count(), 1);
         QCOMPARE(c.errors().first().nativeError, 207);
         c.errors().clear();
@@ -186,7 +194,8 @@ private slots:
         // Another database of the folder: the connection moves to its file.
         c.setDefaultDatabase(QStringLiteral("XS_TFUNECKZTEFT"));
         QCOMPARE(c.defaultDatabase(), QStringLiteral("XS_TFUNECKZTEFT"));
-        QVERIFY(SqliteTestDatabase::failureOf([&] { c.execute(QStringLiteral("SELECT * FROM TA_USUARIOS")); }) != 0);
+        QVERIFY(SqliteTestDatabase::failureOf(
+                    [&] { c.execute(QStringLiteral("SELECT * FROM TA_USUARIOS")); }) != 0);
         // A missing one fails and leaves the connection where it was.
         QCOMPARE(SqliteTestDatabase::failureOf([&] { c.setDefaultDatabase(QStringLiteral("OTRA")); }),
                  Ado::DB_E_ERRORSINCOMMAND);
@@ -199,12 +208,13 @@ private slots:
     {
         Connection c;
         c.open(SqliteTestDatabase::connectionString(QStringLiteral("VENTAS")));
-        SqliteTestDatabase::run(c, QStringLiteral("CREATE TABLE TA_USUARIOS (Nombre varchar(20) NOT NULL, Clave int)\n"
-                                                  "CREATE VIEW V_USUARIOS AS SELECT Nombre FROM TA_USUARIOS"));
+        SqliteTestDatabase::run(
+            c, QStringLiteral("CREATE TABLE TA_USUARIOS (Nombre varchar(20) NOT NULL, Clave int)\n"
+                              "CREATE VIEW V_USUARIOS AS SELECT Nombre FROM TA_USUARIOS"));
         QStringList tables;
         for (Recordset rs = c.openSchemaTables(); !rs.eof(); rs.moveNext())
-            tables << rs.value(QStringLiteral("TABLE_NAME")).toString() + QLatin1Char(':')
-                          + rs.value(QStringLiteral("TABLE_TYPE")).toString();
+            tables << rs.value(QStringLiteral("TABLE_NAME")).toString() + QLatin1Char(':') +
+                          rs.value(QStringLiteral("TABLE_TYPE")).toString();
         QCOMPARE(tables, QStringList({"TA_USUARIOS:TABLE", "V_USUARIOS:VIEW"}));
         QStringList columns;
         for (Recordset rs = c.openSchemaColumns(QStringLiteral("ta_usuarios")); !rs.eof(); rs.moveNext())

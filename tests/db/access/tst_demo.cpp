@@ -39,7 +39,10 @@ private:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    static QString line() { return QStringLiteral("@Server=SQLITE;@DbName=VENTAS;@Usuario=SUPERVISOR;@Password="); }
+    static QString line()
+    {
+        return QStringLiteral("@Server=SQLITE;@DbName=VENTAS;@Usuario=SUPERVISOR;@Password=");
+    }
 
 private slots:
     void initTestCase()
@@ -60,7 +63,8 @@ private slots:
         QVERIFY(QFile::exists(m_demo + QStringLiteral("/XS_TFUNECKZTEFT.db")));
         QByteArray out;
         QCOMPARE(kvsql({QStringLiteral("--csv"),
-                        QStringLiteral("@Server=SQLITE;@DbName=XS_TFUNECKZTEFT;@Usuario=XS_TFUNECKZTEFT;@Password=TB_REGISTRACION"),
+                        QStringLiteral("@Server=SQLITE;@DbName=XS_TFUNECKZTEFT;@Usuario=XS_TFUNECKZTEFT;@"
+                                       "Password=TB_REGISTRACION"),
                         QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'")},
                        &out),
                  0);
@@ -70,15 +74,19 @@ private slots:
     void queryRunnerListsTodaysPendingRequests()
     {
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        const QString sql = QStringLiteral(
-            "select ma_clavepin.MOTIVO, ma_clavepin.USUARIO, ma_cuentas.descripcion as nombre from ma_clavepin "
-            "left outer join ma_cuentas on ma_clavepin.cuenta = ma_cuentas.codigo WHERE (AUTORIZADO = 0) "
-            "AND FECHASOLICITUD >= CONVERT(DATETIME, '%1', 112) ORDER BY MOTIVO").arg(today);
+        const QString sql =
+            QStringLiteral(
+                "select ma_clavepin.MOTIVO, ma_clavepin.USUARIO, ma_cuentas.descripcion as nombre from "
+                "ma_clavepin "
+                "left outer join ma_cuentas on ma_clavepin.cuenta = ma_cuentas.codigo WHERE (AUTORIZADO = 0) "
+                "AND FECHASOLICITUD >= CONVERT(DATETIME, '%1', 112) ORDER BY MOTIVO")
+                .arg(today);
         QByteArray out;
         QCOMPARE(kvsql({QStringLiteral("--csv"), line(), sql}, &out), 0);
-        QCOMPARE(QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({"MOTIVO,USUARIO,nombre", "00,CAJERO1,Kiosco Ñandú", "01,CAJERO2,Almacén Don Ramón",
-                              "02,CAJERO1,Ferretería La Tuerca", "10,VENDEDOR3,Kiosco Ñandú"}));
+        QCOMPARE(
+            QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList({"MOTIVO,USUARIO,nombre", "00,CAJERO1,Kiosco Ñandú", "01,CAJERO2,Almacén Don Ramón",
+                         "02,CAJERO1,Ferretería La Tuerca", "10,VENDEDOR3,Kiosco Ñandú"}));
         // Aligned text by default, with the row count.
         QCOMPARE(kvsql({line(), sql}, &out), 0);
         QVERIFY(out.contains("(4 filas)"));
@@ -87,10 +95,15 @@ private slots:
     void queryRunnerReportsErrorsWithTheirNumbers()
     {
         QByteArray out, err;
-        QCOMPARE(kvsql({line(), QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('supervisor')")}, &out, &err), 1);
+        QCOMPARE(kvsql({line(), QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('supervisor')")},
+                       &out, &err),
+                 1);
         QVERIFY2(err.contains("Msg 2627, SQLState 23000, Número -2147217873"), err.constData());
-        QCOMPARE(kvsql({QStringLiteral("@Server=SRV01;@DbName=VENTAS"), QStringLiteral("SELECT 1")}, &out, &err), 1);
-        QVERIFY2(err.startsWith("Msg "), err.constData()); // a server that cannot be reached, with its numbers
+        QCOMPARE(
+            kvsql({QStringLiteral("@Server=SRV01;@DbName=VENTAS"), QStringLiteral("SELECT 1")}, &out, &err),
+            1);
+        QVERIFY2(err.startsWith("Msg "),
+                 err.constData()); // a server that cannot be reached, with its numbers
         QCOMPARE(kvsql({QStringLiteral("--nada")}, &out, &err), 2);
     }
 
@@ -101,11 +114,13 @@ private slots:
         const int requests = 150;
         QString batch;
         for (int i = 1; i <= requests; ++i)
-            batch += QStringLiteral("INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
-                                    "AUTORIZADO, CUENTA, TC, IdComprobante) VALUES ('CARGA', GETDATE(), GETDATE(), '00', "
-                                    "'Pedido %1', 0, 'C0001', 'FCB', '%2')\n")
-                         .arg(i)
-                         .arg(i, 8, 10, QLatin1Char('0'));
+            batch +=
+                QStringLiteral(
+                    "INSERT INTO MA_CLAVEPIN (USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, MENSAJE_1, "
+                    "AUTORIZADO, CUENTA, TC, IdComprobante) VALUES ('CARGA', GETDATE(), GETDATE(), '00', "
+                    "'Pedido %1', 0, 'C0001', 'FCB', '%2')\n")
+                    .arg(i)
+                    .arg(i, 8, 10, QLatin1Char('0'));
         QProcess station;
         station.setProcessEnvironment(environment());
         station.start(QStringLiteral(KVSQL_PATH), {line(), batch});
@@ -117,18 +132,22 @@ private slots:
         int authorized = 0;
         bool stationDone = false;
         for (int round = 0; round < 100000 && (!stationDone || authorized < requests); ++round) {
-            stationDone = stationDone || station.waitForFinished(0) || station.state() == QProcess::NotRunning;
+            stationDone =
+                stationDone || station.waitForFinished(0) || station.state() == QProcess::NotRunning;
             try {
                 QList<int> pending;
-                for (Recordset rs = cnn.execute(QStringLiteral("SELECT ID FROM MA_CLAVEPIN with(nolock) WHERE "
-                                                               "USUARIO = 'CARGA' AND AUTORIZADO = 0 ORDER BY ID"));
+                for (Recordset rs =
+                         cnn.execute(QStringLiteral("SELECT ID FROM MA_CLAVEPIN with(nolock) WHERE "
+                                                    "USUARIO = 'CARGA' AND AUTORIZADO = 0 ORDER BY ID"));
                      !rs.eof(); rs.moveNext())
                     pending << rs.value(0).toInt();
                 for (int id : pending) {
                     qint64 rows = 0;
-                    cnn.execute(QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Autorizado' "
-                                               "WHERE ID = %1 AND AUTORIZADO = 0").arg(id),
-                                &rows);
+                    cnn.execute(
+                        QStringLiteral("UPDATE MA_CLAVEPIN SET AUTORIZADO = 1, MENSAJE_2 = 'Autorizado' "
+                                       "WHERE ID = %1 AND AUTORIZADO = 0")
+                            .arg(id),
+                        &rows);
                     authorized += int(rows);
                 }
             } catch (const Failure &f) {
@@ -140,8 +159,9 @@ private slots:
         QVERIFY(station.state() == QProcess::NotRunning || station.waitForFinished(120000));
         QVERIFY2(station.exitCode() == 0, station.readAllStandardError().constData());
         QCOMPARE(authorized, requests);
-        Recordset check = cnn.execute(QStringLiteral("SELECT COUNT(*), SUM(AUTORIZADO), COUNT(DISTINCT IdComprobante) "
-                                                     "FROM MA_CLAVEPIN WHERE USUARIO = 'CARGA'"));
+        Recordset check =
+            cnn.execute(QStringLiteral("SELECT COUNT(*), SUM(AUTORIZADO), COUNT(DISTINCT IdComprobante) "
+                                       "FROM MA_CLAVEPIN WHERE USUARIO = 'CARGA'"));
         QCOMPARE(check.value(0).toInt(), requests);
         QCOMPARE(check.value(1).toInt(), requests);
         QCOMPARE(check.value(2).toInt(), requests);

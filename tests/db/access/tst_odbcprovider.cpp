@@ -11,7 +11,7 @@
 // scripts/pg-test-server, which names the data source in CLAVESAUTORIZA_PG_DSN; without it they skip.
 // QSKIP returns from the function it is written in, so this is a macro, not a helper.
 #define REQUIRE_SERVER()                                                                                     \
-    if (m_dsn.isEmpty())                                                                                       \
+    if (m_dsn.isEmpty())                                                                                     \
     QSKIP("CLAVESAUTORIZA_PG_DSN is not set: no PostgreSQL test server (scripts/pg-test-server)")
 
 class TestOdbcProvider : public QObject
@@ -60,9 +60,9 @@ private:
         SQLCHAR attributes[1024];
         SQLSMALLINT descriptionLength = 0, attributesLength = 0;
         SQLUSMALLINT direction = SQL_FETCH_FIRST;
-        while (!found && SQL_SUCCEEDED(SQLDriversA(env, direction, description, sizeof description,
-                                                   &descriptionLength, attributes, sizeof attributes,
-                                                   &attributesLength))) {
+        while (!found &&
+               SQL_SUCCEEDED(SQLDriversA(env, direction, description, sizeof description, &descriptionLength,
+                                         attributes, sizeof attributes, &attributesLength))) {
             found = QString::fromLocal8Bit(reinterpret_cast<const char *>(description)) == name;
             direction = SQL_FETCH_NEXT;
         }
@@ -106,7 +106,7 @@ private slots:
         run(cnn, u"INSERT INTO KV_TIPOS (Codigo) VALUES ('B')"_qs);
         Recordset rs = cnn.execute(u"SELECT * FROM KV_TIPOS with(nolock) ORDER BY [Codigo]"_qs);
         QCOMPARE(rs.fieldCount(), 7);
-        const QList<int> types{Ado::adVarWChar, Ado::adInteger, Ado::adCurrency, Ado::adDouble,
+        const QList<int> types{Ado::adVarWChar,    Ado::adInteger,  Ado::adCurrency,    Ado::adDouble,
                                Ado::adDBTimeStamp, Ado::adSmallInt, Ado::adLongVarWChar};
         for (int i = 0; i < types.size(); ++i)
             QCOMPARE(rs.fieldInfo(i).type, types.at(i));
@@ -158,7 +158,8 @@ private slots:
         QTest::addColumn<FieldRef::Kind>("nullKind");
         QTest::newRow("int") << u"Cantidad"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
         QTest::newRow("bigint") << u"Grande"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
-        QTest::newRow("bit (smallint here)") << u"Activo"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
+        QTest::newRow("bit (smallint here)")
+            << u"Activo"_qs << FieldRef::Kind::Integer << FieldRef::Kind::Null;
         QTest::newRow("float") << u"Peso"_qs << FieldRef::Kind::Real << FieldRef::Kind::Null;
         QTest::newRow("money") << u"Precio"_qs << FieldRef::Kind::Real << FieldRef::Kind::Null;
         QTest::newRow("varchar") << u"Nombre"_qs << FieldRef::Kind::Utf16 << FieldRef::Kind::Null;
@@ -177,11 +178,13 @@ private slots:
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_refs"_qs);
-        run(cnn, u"CREATE TABLE KV_REFS (N int, Cantidad int, Grande bigint, Activo bit, Peso float, Precio money, "
+        run(cnn, u"CREATE TABLE KV_REFS (N int, Cantidad int, Grande bigint, Activo bit, Peso float, Precio "
+                 u"money, "
                  "Nombre varchar(30), Codigo char(5), Alta datetime, Dia date, Datos image, Nota text)"_qs);
         // A character outside the basic plane takes two UTF-16 units; the empty text is not Null.
-        run(cnn, u"INSERT INTO KV_REFS VALUES (1, -3, 9000000000, 1, 0.25, 12.5, N'Año Ñandú \U0001F600', 'ab', "
-                 "'25/03/2024 08:30:00', '26/03/2024', decode('6162', 'hex'), N'ñandú')"_qs);
+        run(cnn,
+            u"INSERT INTO KV_REFS VALUES (1, -3, 9000000000, 1, 0.25, 12.5, N'Año Ñandú \U0001F600', 'ab', "
+            "'25/03/2024 08:30:00', '26/03/2024', decode('6162', 'hex'), N'ñandú')"_qs);
         run(cnn, u"INSERT INTO KV_REFS VALUES (2, 0, 0, 0, 0, 0, '', '', NULL, NULL, NULL, '')"_qs);
         run(cnn, u"INSERT INTO KV_REFS (N) VALUES (3)"_qs);
         const std::unique_ptr<ResultCursor> cursor =
@@ -200,14 +203,21 @@ private slots:
                 continue;
             QCOMPARE(row[1].toInteger(), rows);
             switch (kind) {
-            case FieldRef::Kind::Integer: QCOMPARE(row[0].toInteger(), value.toLongLong()); break;
-            case FieldRef::Kind::Real: QCOMPARE(row[0].toReal(), value.toDouble()); break;
-            default: QCOMPARE(row[0].utf16View().toString(), value.toString()); break;
+            case FieldRef::Kind::Integer:
+                QCOMPARE(row[0].toInteger(), value.toLongLong());
+                break;
+            case FieldRef::Kind::Real:
+                QCOMPARE(row[0].toReal(), value.toDouble());
+                break;
+            default:
+                QCOMPARE(row[0].utf16View().toString(), value.toString());
+                break;
             }
         }
         QCOMPARE(rows, 3LL);
         if (column == u"Nombre"_qs) {
-            const std::unique_ptr<ResultCursor> first = cnn.executeCursor(u"SELECT Nombre FROM KV_REFS WHERE N = 1"_qs);
+            const std::unique_ptr<ResultCursor> first =
+                cnn.executeCursor(u"SELECT Nombre FROM KV_REFS WHERE N = 1"_qs);
             QVERIFY(first->fetch());
             QCOMPARE(first->valueRef(0).utf16View(), QStringView(u"Año Ñandú \U0001F600"));
         }
@@ -219,8 +229,8 @@ private slots:
         REQUIRE_SERVER();
         Connection cnn;
         open(cnn);
-        const std::unique_ptr<ResultCursor> cursor =
-            cnn.executeCursor(u"SELECT n, CAST('fila ' || n AS varchar(20)) AS t, n * 0.5 AS r FROM generate_series(1, 700) AS n"_qs);
+        const std::unique_ptr<ResultCursor> cursor = cnn.executeCursor(
+            u"SELECT n, CAST('fila ' || n AS varchar(20)) AS t, n * 0.5 AS r FROM generate_series(1, 700) AS n"_qs);
         QVERIFY(cursor->fetch());
         QCOMPARE(count(cnn, u"SELECT 7"_qs), 7);
         qint64 rows = 0;
@@ -264,7 +274,8 @@ private slots:
         bool failed = false;
         try {
             cnn.execute(u"INSERT INTO KV_LOTE VALUES (1, 'a')\nINSERT INTO KV_LOTE VALUES (1, 'b')\n"
-                        "INSERT INTO KV_LOTE VALUES (2, 'c')"_qs, &affected);
+                        "INSERT INTO KV_LOTE VALUES (2, 'c')"_qs,
+                        &affected);
         } catch (const Failure &f) {
             failed = true;
             QCOMPARE(f.number(), Ado::DB_E_INTEGRITYVIOLATION);
@@ -272,7 +283,8 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(cnn.errors().first().nativeError, 2627);
         QCOMPARE(cnn.errors().first().sqlState, u"23505"_qs);
-        QVERIFY2(cnn.errors().first().description.contains(u"kv_lote_pkey"_qs), qPrintable(cnn.errors().first().description));
+        QVERIFY2(cnn.errors().first().description.contains(u"kv_lote_pkey"_qs),
+                 qPrintable(cnn.errors().first().description));
         // As on SQL Server, the statements around the failing one ran.
         QCOMPARE(count(cnn, u"SELECT COUNT(*) FROM KV_LOTE"_qs), 2);
     }
@@ -282,11 +294,15 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<qint32>("number");
         QTest::addColumn<qint32>("native");
-        QTest::newRow("foreign key") << u"INSERT INTO KV_HIJO VALUES (1, 99)"_qs << Ado::DB_E_INTEGRITYVIOLATION << 547;
-        QTest::newRow("text too long") << u"INSERT INTO KV_PADRE VALUES (5, 'demasiado largo')"_qs << Ado::DB_E_DATAOVERFLOW << 8152;
+        QTest::newRow("foreign key") << u"INSERT INTO KV_HIJO VALUES (1, 99)"_qs
+                                     << Ado::DB_E_INTEGRITYVIOLATION << 547;
+        QTest::newRow("text too long")
+            << u"INSERT INTO KV_PADRE VALUES (5, 'demasiado largo')"_qs << Ado::DB_E_DATAOVERFLOW << 8152;
         QTest::newRow("missing table") << u"SELECT * FROM NO_EXISTE"_qs << Ado::DB_E_NOTABLE << 208;
-        QTest::newRow("missing column") << u"SELECT Otra FROM KV_PADRE"_qs << Ado::DB_E_ERRORSINCOMMAND << 207;
-        QTest::newRow("not null") << u"INSERT INTO KV_PADRE (ID) VALUES (NULL)"_qs << Ado::DB_E_INTEGRITYVIOLATION << 515;
+        QTest::newRow("missing column")
+            << u"SELECT Otra FROM KV_PADRE"_qs << Ado::DB_E_ERRORSINCOMMAND << 207;
+        QTest::newRow("not null") << u"INSERT INTO KV_PADRE (ID) VALUES (NULL)"_qs
+                                  << Ado::DB_E_INTEGRITYVIOLATION << 515;
     }
     void serverErrorsMapToSqlServerNumbers()
     {
@@ -311,9 +327,11 @@ private slots:
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_bytes"_qs);
-        run(cnn, u"CREATE TABLE KV_BYTES (ID int PRIMARY KEY, Corto varbinary(16), Largo varbinary(max), Imagen image)"_qs);
+        run(cnn,
+            u"CREATE TABLE KV_BYTES (ID int PRIMARY KEY, Corto varbinary(16), Largo varbinary(max), Imagen image)"_qs);
         run(cnn, u"INSERT INTO KV_BYTES VALUES (1, 0x0102, 0xA, CAST('abc' AS varbinary(2)))"_qs);
-        Recordset rs = cnn.execute(u"SELECT Corto, Largo, Imagen FROM KV_BYTES WHERE Corto = 0x0102 AND ID & 0x01 = 1"_qs);
+        Recordset rs = cnn.execute(
+            u"SELECT Corto, Largo, Imagen FROM KV_BYTES WHERE Corto = 0x0102 AND ID & 0x01 = 1"_qs);
         QVERIFY(!rs.eof());
         QCOMPARE(rs.value(0).toByteArray(), QByteArray("\x01\x02", 2));
         QCOMPARE(rs.value(1).toByteArray(), QByteArray("\x0a", 1));
@@ -356,7 +374,8 @@ private slots:
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_esquema"_qs);
-        run(cnn, u"CREATE TABLE KV_ESQUEMA (Codigo varchar(12), Linea int, Importe money, PRIMARY KEY (Codigo, Linea))"_qs);
+        run(cnn,
+            u"CREATE TABLE KV_ESQUEMA (Codigo varchar(12), Linea int, Importe money, PRIMARY KEY (Codigo, Linea))"_qs);
         Recordset tables = cnn.openSchemaTables();
         bool found = false;
         for (; !tables.eof(); tables.moveNext())
@@ -373,7 +392,8 @@ private slots:
         }
         QCOMPARE(names, QStringList({u"codigo"_qs, u"linea"_qs, u"importe"_qs}));
         ErrorList errors;
-        QCOMPARE(cnn.provider()->primaryKey(u"KV_ESQUEMA"_qs, errors), QStringList({u"codigo"_qs, u"linea"_qs}));
+        QCOMPARE(cnn.provider()->primaryKey(u"KV_ESQUEMA"_qs, errors),
+                 QStringList({u"codigo"_qs, u"linea"_qs}));
     }
 
     void parametersAndNewIdentity()
@@ -382,15 +402,18 @@ private slots:
         Connection cnn;
         open(cnn);
         drop(cnn, u"kv_param"_qs);
-        run(cnn, u"CREATE TABLE KV_PARAM (ID int IDENTITY(1,1) PRIMARY KEY, Nombre varchar(20), Alta datetime, Monto money)"_qs);
+        run(cnn,
+            u"CREATE TABLE KV_PARAM (ID int IDENTITY(1,1) PRIMARY KEY, Nombre varchar(20), Alta datetime, Monto money)"_qs);
         ErrorList errors;
         QVariant id;
         const QVariantList values{u"O'Brien"_qs, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), 10.25};
-        QCOMPARE(cnn.provider()->executeWithParameters(u"INSERT INTO KV_PARAM (Nombre, Alta, Monto) VALUES (?, ?, ?)"_qs,
-                                                       values, errors, &id), 1);
+        QCOMPARE(cnn.provider()->executeWithParameters(
+                     u"INSERT INTO KV_PARAM (Nombre, Alta, Monto) VALUES (?, ?, ?)"_qs, values, errors, &id),
+                 1);
         QCOMPARE(id.toInt(), 1);
         QCOMPARE(cnn.provider()->executeWithParameters(u"UPDATE KV_PARAM SET Nombre = ? WHERE ID = ?"_qs,
-                                                       {QVariant(), 1}, errors), 1);
+                                                       {QVariant(), 1}, errors),
+                 1);
         Recordset rs = cnn.execute(u"SELECT Nombre, Alta, Monto FROM KV_PARAM"_qs);
         QVERIFY(rs.value(0).isNull());
         QCOMPARE(rs.value(1).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
@@ -428,7 +451,8 @@ private slots:
     void sqlServerDriverLoadsAndAClosedPortFails()
     {
         if (!driverRegistered(QLatin1String(OdbcTarget::DefaultSqlServerDriver)))
-            QSKIP("The FreeTDS ODBC driver is not registered in odbcinst.ini (install tdsodbc: scripts/deps)");
+            QSKIP(
+                "The FreeTDS ODBC driver is not registered in odbcinst.ini (install tdsodbc: scripts/deps)");
         Connection cnn;
         bool failed = false;
         try {
@@ -442,7 +466,8 @@ private slots:
         QVERIFY(!cnn.errors().isEmpty());
         QVERIFY2(cnn.errors().first().nativeError == 11,
                  qPrintable(cnn.errors().first().sqlState + u" "_qs + cnn.errors().first().description));
-        QVERIFY2(cnn.errors().first().sqlState.startsWith(u"08"_qs), qPrintable(cnn.errors().first().sqlState));
+        QVERIFY2(cnn.errors().first().sqlState.startsWith(u"08"_qs),
+                 qPrintable(cnn.errors().first().sqlState));
         QVERIFY(!cnn.errors().first().description.isEmpty());
     }
 };

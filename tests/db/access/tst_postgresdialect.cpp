@@ -26,21 +26,27 @@ private slots:
         // class, which ILIKE does not know, makes a case-insensitive regular expression.
         QTest::newRow("like without case, under the database's collation")
             << "SELECT A FROM T WHERE N LIKE 'ab%' AND M NOT LIKE '[x]%'"
-            << "SELECT A FROM T WHERE N COLLATE \"default\" ILIKE 'ab%' AND M COLLATE \"default\" !~* '^[x].*$'";
+            << "SELECT A FROM T WHERE N COLLATE \"default\" ILIKE 'ab%' AND M COLLATE \"default\" !~* "
+               "'^[x].*$'";
         QTest::newRow("like of a joined text, a call, a parameter")
-            << "SELECT A FROM T WHERE t.A + ' ' + B LIKE '%' + @p AND UPPER([N]) LIKE ? AND ? NOT LIKE N'ñ%' ESCAPE '!'"
-            << "SELECT A FROM T WHERE t.A || ' ' || B COLLATE \"default\" ILIKE '%' || @p AND UPPER(\"n\") COLLATE \"default\" "
+            << "SELECT A FROM T WHERE t.A + ' ' + B LIKE '%' + @p AND UPPER([N]) LIKE ? AND ? NOT LIKE N'ñ%' "
+               "ESCAPE '!'"
+            << "SELECT A FROM T WHERE t.A || ' ' || B COLLATE \"default\" ILIKE '%' || @p AND UPPER(\"n\") "
+               "COLLATE \"default\" "
                "ILIKE ? AND ? NOT ILIKE 'ñ%' COLLATE \"default\" ESCAPE '!'";
         QTest::newRow("like inside a condition and a case")
             << "IF EXISTS (SELECT 1 FROM T WHERE (A LIKE 'x%')) SELECT CASE WHEN B LIKE 'y' THEN 1 END"
-            << "IF EXISTS (SELECT 1 FROM T WHERE (A COLLATE \"default\" ILIKE 'x%')) SELECT CASE WHEN B COLLATE "
+            << "IF EXISTS (SELECT 1 FROM T WHERE (A COLLATE \"default\" ILIKE 'x%')) SELECT CASE WHEN B "
+               "COLLATE "
                "\"default\" ILIKE 'y' THEN 1 END";
         QTest::newRow("texts untouched") << "SELECT 'TOP 5 [x] with(nolock) + LIKE' FROM T"
                                          << "SELECT 'TOP 5 [x] with(nolock) + LIKE' FROM T";
         QTest::newRow("isnull and concatenation") << "SELECT ISNULL(A, '') + ' - ' + B FROM T"
                                                   << "SELECT COALESCE(A, '') || ' - ' || B FROM T";
-        QTest::newRow("numbers still add") << "SELECT A + 1 FROM T" << "SELECT A + 1 FROM T";
-        QTest::newRow("getdate") << "SELECT GETDATE(), CURRENT_TIMESTAMP" << "SELECT LOCALTIMESTAMP, LOCALTIMESTAMP";
+        QTest::newRow("numbers still add") << "SELECT A + 1 FROM T"
+                                           << "SELECT A + 1 FROM T";
+        QTest::newRow("getdate") << "SELECT GETDATE(), CURRENT_TIMESTAMP"
+                                 << "SELECT LOCALTIMESTAMP, LOCALTIMESTAMP";
         QTest::newRow("convert style 103 to text")
             << "SELECT CONVERT(varchar(10), F, 103) FROM T"
             << "SELECT CAST(to_char(CAST(F AS timestamp), 'DD/MM/YYYY') AS varchar(10)) FROM T";
@@ -49,14 +55,17 @@ private slots:
             << "SELECT A FROM T WHERE F >= to_timestamp(CAST('20240325' AS text), 'YYYYMMDD')::timestamp";
         QTest::newRow("dateadd and datediff by day")
             << "SELECT DATEADD(day, -1, F), DATEDIFF(dd, F, GETDATE()) FROM T"
-            << "SELECT (CAST(F AS timestamp) + (-1) * interval '1 day'), (CAST(CAST(LOCALTIMESTAMP AS timestamp) AS date) "
+            << "SELECT (CAST(F AS timestamp) + (-1) * interval '1 day'), (CAST(CAST(LOCALTIMESTAMP AS "
+               "timestamp) AS date) "
                "- CAST(CAST(F AS timestamp) AS date)) FROM T";
         // Substring searches refuse the demo's collation: they run under the database's own.
         QTest::newRow("len and charindex")
             << "SELECT LEN(A), CHARINDEX('x', A), CHARINDEX(B, A, 3) FROM T"
-            << "SELECT length(rtrim(CAST(A AS text))), strpos(lower(CAST(A AS text) COLLATE \"default\"), lower('x')), "
+            << "SELECT length(rtrim(CAST(A AS text))), strpos(lower(CAST(A AS text) COLLATE \"default\"), "
+               "lower('x')), "
                "(CASE WHEN strpos(lower(substr(CAST(A AS text) COLLATE \"default\", 3)), lower(B)) > 0 THEN "
-               "strpos(lower(substr(CAST(A AS text) COLLATE \"default\", 3)), lower(B)) + 3 - 1 ELSE 0 END) FROM T";
+               "strpos(lower(substr(CAST(A AS text) COLLATE \"default\", 3)), lower(B)) + 3 - 1 ELSE 0 END) "
+               "FROM T";
         QTest::newRow("replace and isnumeric")
             << "SELECT REPLACE(A, 'a', 'b') + 'x', ISNUMERIC(B) FROM T"
             // REPLACE finds without regard to letter case; ISNUMERIC takes the money forms.
@@ -68,27 +77,35 @@ private slots:
         QTest::newRow("binary types")
             << "CREATE TABLE T (A varbinary(16), B varbinary(max), C image, D binary(4), E varbinary)"
             << "CREATE TABLE T (A bytea, B bytea, C bytea, D bytea, E bytea)";
-        QTest::newRow("conversion to bytes")
-            << "SELECT CAST(A AS varbinary), CONVERT(varbinary(4), B), CAST(C AS varbinary(max)), CAST(D AS image) FROM T"
-            << "SELECT CAST(A AS bytea), substring(CAST(B AS bytea) from 1 for 4), CAST(C AS bytea), CAST(D AS bytea) FROM T";
+        QTest::newRow("conversion to bytes") << "SELECT CAST(A AS varbinary), CONVERT(varbinary(4), B), "
+                                                "CAST(C AS varbinary(max)), CAST(D AS image) FROM T"
+                                             << "SELECT CAST(A AS bytea), substring(CAST(B AS bytea) from 1 "
+                                                "for 4), CAST(C AS bytea), CAST(D AS bytea) FROM T";
         QTest::newRow("binary literals, and as numbers")
-            << "INSERT INTO T (A, B, C) VALUES (0x0102, 0xA, 0x); SELECT F & 0x10, 0xff + 1 FROM T WHERE A = 0XABCD"
-            << "INSERT INTO T (A, B, C) VALUES (decode('0102', 'hex'), decode('0a', 'hex'), decode('', 'hex')); "
+            << "INSERT INTO T (A, B, C) VALUES (0x0102, 0xA, 0x); SELECT F & 0x10, 0xff + 1 FROM T WHERE A = "
+               "0XABCD"
+            << "INSERT INTO T (A, B, C) VALUES (decode('0102', 'hex'), decode('0a', 'hex'), decode('', "
+               "'hex')); "
                "SELECT F & 16, 255 + 1 FROM T WHERE A = decode('abcd', 'hex')";
         QTest::newRow("update with from: the target found by its row's ctid")
             << "UPDATE t SET a = y.v FROM t x JOIN u y ON y.id = x.id WHERE x.b = 'q'"
-            << "UPDATE t SET a = kv_new.kv_1 FROM (SELECT x.ctid AS kv_row, (y.v) AS kv_1 FROM t x JOIN u y ON y.id = x.id "
+            << "UPDATE t SET a = kv_new.kv_1 FROM (SELECT x.ctid AS kv_row, (y.v) AS kv_1 FROM t x JOIN u y "
+               "ON y.id = x.id "
                "WHERE x.b = 'q') AS kv_new WHERE t.ctid = kv_new.kv_row";
         QTest::newRow("delete with from")
-            << "DELETE t FROM t x WHERE x.a = 2" << "DELETE FROM t WHERE ctid IN (SELECT x.ctid FROM t x WHERE x.a = 2)";
-        QTest::newRow("n prefix") << "INSERT INTO T (A) VALUES (N'ñandú')" << "INSERT INTO T (A) VALUES ('ñandú')";
-        QTest::newRow("definition types")
-            << "CREATE TABLE T (ID int IDENTITY(1,1) PRIMARY KEY, M char(2), F datetime DEFAULT getdate(), P money, B bit)"
-            << "CREATE TABLE T (ID int GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, M char(2) COLLATE es_ci_as, F timestamp DEFAULT "
-               "LOCALTIMESTAMP, P numeric(19,4), B smallint)";
+            << "DELETE t FROM t x WHERE x.a = 2"
+            << "DELETE FROM t WHERE ctid IN (SELECT x.ctid FROM t x WHERE x.a = 2)";
+        QTest::newRow("n prefix") << "INSERT INTO T (A) VALUES (N'ñandú')"
+                                  << "INSERT INTO T (A) VALUES ('ñandú')";
+        QTest::newRow("definition types") << "CREATE TABLE T (ID int IDENTITY(1,1) PRIMARY KEY, M char(2), F "
+                                             "datetime DEFAULT getdate(), P money, B bit)"
+                                          << "CREATE TABLE T (ID int GENERATED BY DEFAULT AS IDENTITY "
+                                             "PRIMARY KEY, M char(2) COLLATE es_ci_as, F timestamp DEFAULT "
+                                             "LOCALTIMESTAMP, P numeric(19,4), B smallint)";
         QTest::newRow("added column with a default")
             << "ALTER TABLE dbo.MA_X ADD NUEVO nvarchar(20) Not Null  CONSTRAINT DF_MA_X_NUEVO DEFAULT ('')"
-            << "ALTER TABLE MA_X ADD NUEVO varchar(20) COLLATE es_ci_as Not Null  CONSTRAINT DF_MA_X_NUEVO DEFAULT ('')";
+            << "ALTER TABLE MA_X ADD NUEVO varchar(20) COLLATE es_ci_as Not Null  CONSTRAINT DF_MA_X_NUEVO "
+               "DEFAULT ('')";
     }
     void translate()
     {

@@ -26,16 +26,18 @@ private slots:
         m_data->create();
         m_cnn = std::make_unique<Connection>();
         m_cnn->open(SqliteTestDatabase::connectionString());
-        SqliteTestDatabase::run(*m_cnn, QStringLiteral(
-            "CREATE TABLE Control_Acceso (ID INTEGER PRIMARY KEY AUTOINCREMENT, Maquina varchar(30), Usuario varchar(60),"
-            " Ingreso datetime, Egreso datetime)\n"
-            "CREATE TABLE TA_CONFIGURACION (Clave varchar(50) COLLATE NOCASE PRIMARY KEY, Valor varchar(255))\n"
-            "CREATE TABLE AUX_ERR (Fecha datetime, Texto varchar(20))\n"
-            "INSERT INTO TA_CONFIGURACION VALUES ('TIMEOUT', '30')\n"
-            "INSERT INTO TA_CONFIGURACION VALUES ('SKIN', 'azul')\n"
-            "INSERT INTO TA_CONFIGURACION VALUES ('VERSION', '7')\n"
-            "INSERT INTO AUX_ERR VALUES ('2024-01-02 08:00:00', 'uno')\n"
-            "INSERT INTO AUX_ERR VALUES ('2024-01-02 09:00:00', 'uno')"));
+        SqliteTestDatabase::run(*m_cnn,
+                                QStringLiteral("CREATE TABLE Control_Acceso (ID INTEGER PRIMARY KEY "
+                                               "AUTOINCREMENT, Maquina varchar(30), Usuario varchar(60),"
+                                               " Ingreso datetime, Egreso datetime)\n"
+                                               "CREATE TABLE TA_CONFIGURACION (Clave varchar(50) COLLATE "
+                                               "NOCASE PRIMARY KEY, Valor varchar(255))\n"
+                                               "CREATE TABLE AUX_ERR (Fecha datetime, Texto varchar(20))\n"
+                                               "INSERT INTO TA_CONFIGURACION VALUES ('TIMEOUT', '30')\n"
+                                               "INSERT INTO TA_CONFIGURACION VALUES ('SKIN', 'azul')\n"
+                                               "INSERT INTO TA_CONFIGURACION VALUES ('VERSION', '7')\n"
+                                               "INSERT INTO AUX_ERR VALUES ('2024-01-02 08:00:00', 'uno')\n"
+                                               "INSERT INTO AUX_ERR VALUES ('2024-01-02 09:00:00', 'uno')"));
     }
 
     void cleanup()
@@ -80,7 +82,8 @@ private slots:
         QTest::newRow("spanish") << QByteArray("Año Ñandú pingüino") << QByteArray("ÁÉÍÓÚ ñ €");
         QTest::newRow("astral") << QByteArray("caja \xF0\x9F\x93\xA6 azul") << QByteArray("x");
         QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFtexto") << QByteArray("texto");
-        QTest::newRow("bad bytes") << QByteArray("a\xC3(b\xE2\x82") << QByteArray("\xFF\xC0\xAF\xED\xA0\x80z");
+        QTest::newRow("bad bytes") << QByteArray("a\xC3(b\xE2\x82")
+                                   << QByteArray("\xFF\xC0\xAF\xED\xA0\x80z");
         QTest::newRow("empty") << QByteArray("") << QByteArray("largo texto que sigue");
     }
 
@@ -88,11 +91,12 @@ private slots:
     {
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
-        SqliteTestDatabase::run(*m_cnn, QStringLiteral(
-            "CREATE TABLE T (N int, Texto varchar(60), Fecha datetime)\n"
-            "INSERT INTO T VALUES (1, CAST(X'%1' AS TEXT), '2024-03-05 07:08:09.250')\n"
-            "INSERT INTO T VALUES (2, CAST(X'%2' AS TEXT), '2024-12-31 23:59:59')")
-                                            .arg(QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())));
+        SqliteTestDatabase::run(
+            *m_cnn,
+            QStringLiteral("CREATE TABLE T (N int, Texto varchar(60), Fecha datetime)\n"
+                           "INSERT INTO T VALUES (1, CAST(X'%1' AS TEXT), '2024-03-05 07:08:09.250')\n"
+                           "INSERT INTO T VALUES (2, CAST(X'%2' AS TEXT), '2024-12-31 23:59:59')")
+                .arg(QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())));
         Recordset rs;
         rs.open(QStringLiteral("SELECT Texto, Fecha FROM T ORDER BY N"), *m_cnn);
         const QVariant text = rs.value(0);
@@ -132,16 +136,18 @@ private slots:
     {
         QFETCH(int, cursorType);
         QFETCH(bool, spill);
-        SqliteTestDatabase::run(*m_cnn, QStringLiteral(
-            "CREATE TABLE T (N int, Texto varchar(60), Precio money, Nada varchar(5))\n"
-            "INSERT INTO T VALUES (1, 'Año Ñandú', 12.5, NULL)\n"
-            "INSERT INTO T VALUES (2, '', 3, NULL)"));
+        SqliteTestDatabase::run(
+            *m_cnn,
+            QStringLiteral("CREATE TABLE T (N int, Texto varchar(60), Precio money, Nada varchar(5))\n"
+                           "INSERT INTO T VALUES (1, 'Año Ñandú', 12.5, NULL)\n"
+                           "INSERT INTO T VALUES (2, '', 3, NULL)"));
         Recordset rs;
         rs.open(QStringLiteral("SELECT N, Texto, Precio, Nada FROM T ORDER BY N"), *m_cnn, cursorType);
         if (spill)
             SqliteTestDatabase::run(*m_cnn, QStringLiteral("INSERT INTO AUX_ERR VALUES ('2024-01-03', 'x')"));
         const auto text = [](const FieldRef &r) {
-            return r.kind() == FieldRef::Kind::Utf8 ? QString::fromUtf8(r.utf8View()) : r.utf16View().toString();
+            return r.kind() == FieldRef::Kind::Utf8 ? QString::fromUtf8(r.utf8View())
+                                                    : r.utf16View().toString();
         };
         QStringList read;
         for (; !rs.eof(); rs.moveNext()) {
@@ -182,9 +188,11 @@ private slots:
         rs.open(QStringLiteral("SELECT Clave FROM TA_CONFIGURACION WHERE 1 = 0"), *m_cnn, Ado::adOpenStatic);
         QVERIFY(rs.bof() && rs.eof());
         QCOMPARE(rs.recordCount(), 0);
-        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.value(QStringLiteral("Nada")); }), Failure::ItemNotFound);
+        QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.value(QStringLiteral("Nada")); }),
+                 Failure::ItemNotFound);
         Recordset none;
-        QVERIFY(SqliteTestDatabase::failureOf([&] { none.open(QStringLiteral("SELECT * FROM NADA"), *m_cnn); }) != 0);
+        QVERIFY(SqliteTestDatabase::failureOf(
+                    [&] { none.open(QStringLiteral("SELECT * FROM NADA"), *m_cnn); }) != 0);
         QVERIFY(!none.isOpen());
         QCOMPARE(m_cnn->errors().first().nativeError, 208);
     }
@@ -192,7 +200,8 @@ private slots:
     void staticSetMovesBothWays()
     {
         Recordset rs;
-        rs.open(QStringLiteral("SELECT Clave FROM TA_CONFIGURACION ORDER BY Clave"), *m_cnn, Ado::adOpenStatic);
+        rs.open(QStringLiteral("SELECT Clave FROM TA_CONFIGURACION ORDER BY Clave"), *m_cnn,
+                Ado::adOpenStatic);
         QCOMPARE(rs.recordCount(), 3);
         rs.moveLast();
         QCOMPARE(rs.value(0).toString(), QStringLiteral("VERSION"));
@@ -210,7 +219,8 @@ private slots:
     {
         const QDateTime ingreso(QDate(2024, 5, 6), QTime(7, 8, 9));
         Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM Control_Acceso WHERE 1 = 0"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        rs.open(QStringLiteral("SELECT * FROM Control_Acceso WHERE 1 = 0"), *m_cnn, Ado::adOpenKeyset,
+                Ado::adLockOptimistic);
         for (const char *machine : {"CAJA1", "CAJA2"}) {
             rs.addNew();
             QCOMPARE(rs.editMode(), int(Ado::adEditAdd));
@@ -223,7 +233,8 @@ private slots:
         QCOMPARE(rs.value(QStringLiteral("ID")).toInt(), 2);
         QCOMPARE(rs.value(QStringLiteral("Egreso")), QVariant());
         QCOMPARE(column(QStringLiteral("SELECT ID || Maquina || Usuario FROM Control_Acceso ORDER BY ID")),
-                 QStringList({"1CAJA1O'Brien'); DROP TABLE AUX_ERR; --", "2CAJA2O'Brien'); DROP TABLE AUX_ERR; --"}));
+                 QStringList(
+                     {"1CAJA1O'Brien'); DROP TABLE AUX_ERR; --", "2CAJA2O'Brien'); DROP TABLE AUX_ERR; --"}));
         Recordset back = m_cnn->execute(QStringLiteral("SELECT Ingreso FROM Control_Acceso WHERE ID = 1"));
         QCOMPARE(back.value(0), QVariant(ingreso));
     }
@@ -252,8 +263,9 @@ private slots:
         QFETCH(QStringList, expected);
         Recordset rs;
         rs.open(sql, *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
-        const int field = rs.fieldIndex(QStringLiteral("Valor")) >= 0 ? rs.fieldIndex(QStringLiteral("Valor"))
-                                                                       : rs.fieldIndex(QStringLiteral("Texto"));
+        const int field = rs.fieldIndex(QStringLiteral("Valor")) >= 0
+                              ? rs.fieldIndex(QStringLiteral("Valor"))
+                              : rs.fieldIndex(QStringLiteral("Texto"));
         rs.setValue(field, QStringLiteral("rojo"));
         QCOMPARE(rs.editMode(), int(Ado::adEditInProgress));
         QCOMPARE(rs.value(field).toString(), QStringLiteral("rojo"));
@@ -265,7 +277,8 @@ private slots:
     void updateOfARowChangedMeanwhile()
     {
         Recordset rs;
-        rs.open(QStringLiteral("SELECT Fecha, Texto FROM AUX_ERR"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        rs.open(QStringLiteral("SELECT Fecha, Texto FROM AUX_ERR"), *m_cnn, Ado::adOpenKeyset,
+                Ado::adLockOptimistic);
         SqliteTestDatabase::run(*m_cnn, QStringLiteral("UPDATE AUX_ERR SET Texto = 'otro'"));
         rs.setValue(QStringLiteral("Texto"), QStringLiteral("rojo"));
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.update(); }), Ado::DB_E_ROWNOTFOUND);
@@ -277,7 +290,8 @@ private slots:
     {
         SqliteTestDatabase::run(*m_cnn, QStringLiteral("UPDATE AUX_ERR SET Fecha = '2024-01-02 08:00:00'"));
         Recordset rs;
-        rs.open(QStringLiteral("SELECT Texto FROM AUX_ERR"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        rs.open(QStringLiteral("SELECT Texto FROM AUX_ERR"), *m_cnn, Ado::adOpenKeyset,
+                Ado::adLockOptimistic);
         rs.setValue(0, QStringLiteral("rojo"));
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.update(); }), Ado::DB_E_ROWNOTFOUND);
         rs.cancelUpdate();
@@ -287,7 +301,8 @@ private slots:
     void failedWriteKeepsTheEditAndItsDiagnostic()
     {
         Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *m_cnn, Ado::adOpenKeyset, Ado::adLockOptimistic);
+        rs.open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *m_cnn, Ado::adOpenKeyset,
+                Ado::adLockOptimistic);
         rs.addNew();
         rs.setValue(QStringLiteral("Clave"), QStringLiteral("timeout"));
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.update(); }), Ado::DB_E_INTEGRITYVIOLATION);
@@ -304,7 +319,8 @@ private slots:
     void readOnlySetRefusesWrites()
     {
         Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *m_cnn, Ado::adOpenStatic, Ado::adLockReadOnly);
+        rs.open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *m_cnn, Ado::adOpenStatic,
+                Ado::adLockReadOnly);
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.addNew(); }), 3251);
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.setValue(0, QStringLiteral("x")); }), 3251);
     }

@@ -17,7 +17,8 @@ class TestTsqlConformance : public QObject
     SqliteTestDatabase m_files;
     Connection m_sqlite;
     Connection m_postgres;
-    struct Tally {
+    struct Tally
+    {
         int rows = 0;
         int documented = 0;
         int refused = 0;
@@ -38,18 +39,25 @@ class TestTsqlConformance : public QObject
         if (v.isNull())
             return u"NULL"_qs;
         switch (v.typeId()) {
-        case QMetaType::QDateTime: return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_qs);
-        case QMetaType::QDate: return v.toDate().toString(u"yyyy-MM-dd"_qs);
-        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-        case QMetaType::Bool: return v.toBool() ? u"1"_qs : u"0"_qs;
-        case QMetaType::QByteArray: return u"0x"_qs + QString::fromLatin1(v.toByteArray().toHex().toUpper());
-        default: return v.toString();
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_qs);
+        case QMetaType::QDate:
+            return v.toDate().toString(u"yyyy-MM-dd"_qs);
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 15);
+        case QMetaType::Bool:
+            return v.toBool() ? u"1"_qs : u"0"_qs;
+        case QMetaType::QByteArray:
+            return u"0x"_qs + QString::fromLatin1(v.toByteArray().toHex().toUpper());
+        default:
+            return v.toString();
         }
     }
 
     static QString normalised(QString s)
     {
-        static const QRegularExpression stamp(u"^(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,3})\\d*)?$"_qs);
+        static const QRegularExpression stamp(
+            u"^(\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,3})\\d*)?$"_qs);
         const QRegularExpressionMatch m = stamp.match(s);
         if (m.hasMatch())
             s = m.captured(1).replace(u'T', u' ') + u'.' + m.captured(2).leftJustified(3, u'0');
@@ -124,7 +132,8 @@ class TestTsqlConformance : public QObject
         }
         if (refused || expected == u"!") {
             if (failure.isEmpty())
-                QFAIL(qPrintable(u"expected an error, got: "_qs + got.join(u" / "_qs) + u"   ["_qs + QString::fromUtf8(r.source) + u']'));
+                QFAIL(qPrintable(u"expected an error, got: "_qs + got.join(u" / "_qs) + u"   ["_qs +
+                                 QString::fromUtf8(r.source) + u']'));
             refused ? ++tally.refused : ++tally.documented;
             return;
         }
@@ -140,8 +149,9 @@ class TestTsqlConformance : public QObject
                 same = sameCell(a[k], b[k]);
         }
         if (!same)
-            QFAIL(qPrintable(u"SQL Server gives  "_qs + wanted.join(u" / "_qs) + u"\n   this engine gave "_qs + got.join(u" / "_qs)
-                             + u"\n   ["_qs + QString::fromUtf8(r.source) + u']'));
+            QFAIL(qPrintable(u"SQL Server gives  "_qs + wanted.join(u" / "_qs) +
+                             u"\n   this engine gave "_qs + got.join(u" / "_qs) + u"\n   ["_qs +
+                             QString::fromUtf8(r.source) + u']'));
         ++tally.documented;
     }
 
@@ -155,7 +165,9 @@ private slots:
             m_postgres.open(u"PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=SUPERVISOR;Pwd=x;"_qs.arg(
                 dsn, qEnvironmentVariable("CLAVESAUTORIZA_PG_DATABASE", u"kvprueba"_qs)));
             // The collation the suite's PostgreSQL databases declare (data/postgres/schema.sql).
-            quietly(m_postgres, u"CREATE COLLATION es_ci_as (provider = icu, locale = 'es-u-ks-level2', deterministic = false)"_qs);
+            quietly(
+                m_postgres,
+                u"CREATE COLLATION es_ci_as (provider = icu, locale = 'es-u-ks-level2', deterministic = false)"_qs);
         }
     }
 
@@ -173,8 +185,8 @@ private slots:
     void cleanupTestCase()
     {
         for (auto it = m_tally.cbegin(); it != m_tally.cend(); ++it)
-            qInfo("%s: %d rows run, %d with SQL Server's documented result, %d refused with an error", qPrintable(it.key()),
-                  it->rows, it->documented, it->refused);
+            qInfo("%s: %d rows run, %d with SQL Server's documented result, %d refused with an error",
+                  qPrintable(it.key()), it->rows, it->documented, it->refused);
         if (m_postgres.isOpen()) {
             quietly(m_postgres, u"DROP TABLE kv_c"_qs);
             quietly(m_postgres, u"DROP TABLE kv_d"_qs);
