@@ -3,6 +3,7 @@
 // and without ORDER BY, at 100,000 and 1,000,000 rows; type-ahead searches per column; and a
 // lookup whose date column is grouped by day against one whose dates are scattered.
 #include "DB_Dll.h"
+#include "DbLookupStore.h"
 #include "Lib_FrmCons3.h"
 #include "LookupListModel.h"
 #include "ScriptedOperator.h"
@@ -93,7 +94,7 @@ struct Fixture
     LookupServices services()
     {
         LookupServices s;
-        s.db = db.get();
+        s.store = std::make_shared<DbLookupStore>(*db);
         s.op = &op;
         s.programFolder = dir.path() + QLatin1Char('/');
         return s;

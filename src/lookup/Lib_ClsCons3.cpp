@@ -1,10 +1,10 @@
 #include "Lib_ClsCons3.h"
 
 #include "ConsultaStatement.h"
-#include "DB_Dll.h"
 #include "Def_QConsulta.h"
 #include "Lib_FrmCons3.h"
 #include "LookupListModel.h"
+#include "LookupStore.h"
 #include "MascaraConsulta.h"
 #include "Operator.h"
 #include "TextFile.h"
@@ -42,18 +42,7 @@ Lib_ClsCons3::~Lib_ClsCons3() = default;
 
 QStringList Lib_ClsCons3::fieldsOf(const QString &table) const
 {
-    QStringList names;
-    if (!m_services.db)
-        return names;
-    Recordset rs;
-    m_services.db->AbrirRecordset(QStringLiteral("select top 1 * from ") + table, rs, nullptr, 0, 1, -1,
-                                  true);
-    if (!rs.isOpen())
-        return names;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        names.append(rs.fieldInfo(i).name);
-    m_services.db->CierraRecordset(rs);
-    return names;
+    return m_services.store ? m_services.store->columnsOf(table) : QStringList();
 }
 
 int Lib_ClsCons3::showWindow(Lib_FrmCons3 &window)
@@ -118,8 +107,8 @@ void Lib_ClsCons3::ConsultaSearch(const QString &SQL, std::optional<QStringList>
     window.FiltroInicial = Clave;
     window.CampoBusqueda = built.CampoBusqueda;
     window.SQL = built.statement;
-    if (gConnString.isEmpty() && m_services.db)
-        gConnString = m_services.db->gConnString;
+    if (gConnString.isEmpty() && m_services.store)
+        gConnString = m_services.store->connectionString();
     window.gConnString = gConnString;
     window.CampoDevuelto = CampoDevuelto;
     window.CheckBoxes = Checks;

@@ -2,10 +2,10 @@
 #include "Lib_FrmCons3.h"
 
 #include "ConsultasLen.h"
-#include "DB_Dll.h"
 #include "InterruptibleLoad.h"
 #include "LookupButtonBar.h"
 #include "LookupListModel.h"
+#include "LookupStore.h"
 #include "Operator.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
@@ -254,7 +254,7 @@ void Lib_FrmCons3::loadStatement()
     const auto forget = qScopeGuard([this] { m_live = nullptr; });
     StepRunner run(Policies::byAnswer(
         [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
-    Recordset rs;
+    LookupRows rs;
     run.run([&] {
         SQL += QLatin1Char(' ');
         const qsizetype from = SQL.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive);
@@ -269,8 +269,8 @@ void Lib_FrmCons3::loadStatement()
         m_sqlActual = SQL;
     });
     run.run([&] {
-        if (m_services.db)
-            m_services.db->AbrirRecordset(SQL, rs, nullptr, 0, 1, -1, true);
+        if (m_services.store)
+            rs = m_services.store->open(SQL);
     });
     run.run([&] {
         m_model->setCheckable(CheckBoxes);
@@ -294,17 +294,14 @@ void Lib_FrmCons3::loadStatement()
         if (!FiltroInicial.trimmed().isEmpty())
             ensureSearchBox(0)->setEditText(FiltroInicial);
     });
-    run.run([&] {
-        if (rs.isOpen() && m_services.db)
-            m_services.db->CierraRecordset(rs);
-    });
+    run.run([&] { rs.close(); });
     run.run([&] { LeerAnchos(); });
     run.run([&] { CalcularAncho(); });
     run.run([&] { TkFunctions::PrepareWindow(this, false); });
     prepareSearchWhileIdle();
 }
 
-void Lib_FrmCons3::Encolumnar(Recordset &rs)
+void Lib_FrmCons3::Encolumnar(LookupRows &rs)
 {
     QStringList headers;
     QList<int> widths;
@@ -312,7 +309,7 @@ void Lib_FrmCons3::Encolumnar(Recordset &rs)
                            SQL.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
     const QFontMetrics fm(font());
     for (int g = 0; g < rs.fieldCount(); ++g) {
-        const FieldInfo &fi = rs.fieldInfo(g);
+        const FieldInfo &fi = rs.field(g);
         int x = fi.definedSize;
         if (fi.type == Ado::adCurrency || fi.type == Ado::adNumeric)
             x = 12;
@@ -339,7 +336,7 @@ void Lib_FrmCons3::Encolumnar(Recordset &rs)
         m_list->horizontalHeader()->resizeSection(i, widths.at(i));
 }
 
-QVariant Lib_FrmCons3::stockColour(const Recordset &rs, int puntoPedido, int stock) const
+QVariant Lib_FrmCons3::stockColour(const LookupRows &rs, int puntoPedido, int stock) const
 {
     const auto fixed = [](const QVariant &v) {
         return TkCurrency::fromScaled(qRound64(v.toDouble() * 10000.0));
@@ -356,17 +353,17 @@ QVariant Lib_FrmCons3::stockColour(const Recordset &rs, int puntoPedido, int sto
     return StkNivel4;
 }
 
-void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuantas)
+void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cuantas)
 {
     Q_UNUSED(Cdesde);
     Q_UNUSED(Cuantas);
     m_cantRegistros = 0;
-    if (rs.bof() && rs.eof())
+    if (rs.isEmpty())
         return;
     struct Reading
     {
         Lib_FrmCons3 *window;
-        Recordset &rs;
+        LookupRows &rs;
         int fields;
         int puntoPedido;
         int stock;
@@ -421,7 +418,7 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
     const int fields = rs.fieldCount();
     QVector<bool> textual(fields);
     for (int i = 0; i < fields; ++i)
-        textual[i] = Ado::isTextType(rs.fieldInfo(i).type);
+        textual[i] = Ado::isTextType(rs.field(i).type);
     Reading reading{this,
                     rs,
                     fields,
@@ -443,11 +440,11 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
         [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
         bool atEnd = true;
-        runStep(run, [&] { atEnd = rs.eof(); });
+        runStep(run, [&] { atEnd = rs.atEnd(); });
         if (atEnd || run.hasLeft())
             break;
         runStep(run, [&] { reading.readRow(); });
-        runStep(run, [&] { rs.moveNext(); });
+        runStep(run, [&] { rs.next(); });
         if (!live.proceed())
             break;
     }

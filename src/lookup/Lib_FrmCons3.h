@@ -10,13 +10,13 @@
 
 class InterruptibleLoad;
 class LookupListModel;
+class LookupRows;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QTableView;
 class QWidget;
-class Recordset;
 
 // The lookup list window ("Consulta..."): reads the rows of a statement into a list with one
 // search box over each column, searches the loaded rows as the person types, runs a new search on
@@ -57,8 +57,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     // Shows the window modally, loading it first when needed.
     int Mostrar();
-    void Encolumnar(Recordset &rs);
-    void Leer(Recordset &rs, qint32 Cdesde = 1, std::optional<qint32> Cuantas = std::nullopt);
+    void Encolumnar(LookupRows &rs);
+    void Leer(LookupRows &rs, qint32 Cdesde = 1, std::optional<qint32> Cuantas = std::nullopt);
     void LeerAnchos();
     void CalcularAncho();
     void GrabarAnchos();
@@ -117,7 +117,7 @@ private:
     void headerClicked(int column);
     int selectedRow() const;
     QString valueOf(int row, const QString &column, QString &last) const;
-    QVariant stockColour(const Recordset &rs, int puntoPedido, int stock) const;
+    QVariant stockColour(const LookupRows &rs, int puntoPedido, int stock) const;
     int reportFailure(const Failure &f, const QString &rutina) const;
 
     LookupServices m_services;

@@ -3,8 +3,8 @@
 #include "Lib_FrmCons3.h"
 
 #include "BusquedaServidor.h"
-#include "DB_Dll.h"
 #include "LookupListModel.h"
+#include "LookupStore.h"
 #include "Operator.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -216,16 +215,9 @@ void Lib_FrmCons3::informarFaltante()
         QStringLiteral("Desea informar el articulo ") + code + QLatin1Char(' ') + description +
             QLatin1Char('\n') + QStringLiteral("como un faltante de stock?"),
         MsgBox::YesNo | MsgBox::Question, QStringLiteral("Atención!"));
-    if (answer != MsgBox::Yes || !m_services.db)
+    if (answer != MsgBox::Yes || !m_services.store)
         return;
-    // Every text is escaped, and the moment is written in a form every engine reads the same way.
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString sql =
-        QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values("
-                       "CONVERT(DATETIME, '%1', 120),'%2','%3','%4')")
-            .arg(now, TkFunctions::EscapeQuotes(TkFunctions::FitText(code, 25)),
-                 TkFunctions::EscapeQuotes(description), TkFunctions::EscapeQuotes(m_services.db->gUsuario));
-    m_services.db->EjecutaConsultaSQL(sql);
+    m_services.store->reportShortage(code, description);
 }
 
 void Lib_FrmCons3::CmdAceptar_Click()

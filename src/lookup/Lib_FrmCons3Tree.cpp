@@ -2,7 +2,7 @@
 #include "Lib_FrmCons3Tree.h"
 
 #include "ArbolConsulta.h"
-#include "DB_Dll.h"
+#include "LookupStore.h"
 #include "Operator.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
@@ -161,23 +161,19 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
 void Lib_FrmCons3Tree::armar(const QString &rutina, bool familias)
 {
     StepRunner run(Policies::byAnswer([this, rutina](const Failure &e) { return reportFailure(e, rutina); }));
-    Recordset rs;
+    LookupRows rs;
     run.run([&] { m_arbol->comenzar(); });
     if (familias)
         run.run([&] { SQL = sentenciaFamilias(); });
     run.run([&] {
-        if (!m_services.db)
-            return;
-        // The database object rewrites its own copy; SQL keeps the text as it was set.
-        const QString sentencia = SQL;
-        m_services.db->AbrirRecordset(sentencia, rs, &m_services.db->gCnn(), 0, 1, -1, true);
+        if (m_services.store)
+            rs = m_services.store->open(SQL);
     });
     // The database layer has already told the operator why a statement did not open.
     if (rs.isOpen())
         leerFilas(rs, familias, run);
     m_arbol->terminar();
-    if (rs.isOpen() && m_services.db)
-        m_services.db->CierraRecordset(rs);
+    rs.close();
     const QModelIndex root = m_arbol->indiceDe(0);
     if (root.isValid()) {
         m_tree->expand(root);
@@ -185,11 +181,11 @@ void Lib_FrmCons3Tree::armar(const QString &rutina, bool familias)
     }
 }
 
-void Lib_FrmCons3Tree::leerFilas(Recordset &rs, bool familias, StepRunner &run)
+void Lib_FrmCons3Tree::leerFilas(LookupRows &rs, bool familias, StepRunner &run)
 {
     while (!run.hasLeft()) {
         bool atEnd = true;
-        run.run([&] { atEnd = rs.eof(); });
+        run.run([&] { atEnd = rs.atEnd(); });
         if (atEnd || run.hasLeft())
             break;
         run.run([&] {
@@ -203,7 +199,7 @@ void Lib_FrmCons3Tree::leerFilas(Recordset &rs, bool familias, StepRunner &run)
         });
         bool moved = false;
         run.run([&] {
-            rs.moveNext();
+            rs.next();
             moved = true;
         });
         // A result set that cannot move on would give the same row forever.

@@ -9,11 +9,11 @@
 #include <optional>
 
 class ArbolConsulta;
+class LookupRows;
 class QComboBox;
 class QFrame;
 class QPushButton;
 class QTreeView;
-class Recordset;
 class StepRunner;
 
 // The tree lookup window ("Consulta..."): shows the rows of a statement as a hierarchy, families
@@ -84,14 +84,14 @@ private:
     void buildUi();
     void ArmarTreeVAutomatico();
     void armar(const QString &rutina, bool familias);
-    void leerFilas(Recordset &rs, bool familias, StepRunner &run);
+    void leerFilas(LookupRows &rs, bool familias, StepRunner &run);
     void seleccionar(int nodo);
     void typeAhead();
     void busquedaServidor();
     bool searchBoxKey(QKeyEvent *event);
     // The CampoDevuelto column of the row whose code is `codigo`, from the master table that
     // CampoDevuelto names; nullopt when no table holds it or the name has no table.
-    std::optional<QString> valorDeTabla(const QString &codigo, Recordset &rs) const;
+    std::optional<QString> valorDeTabla(const QString &codigo) const;
     int reportFailure(const Failure &f, const QString &rutina) const;
 
     LookupServices m_services;

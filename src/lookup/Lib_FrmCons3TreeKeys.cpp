@@ -2,7 +2,7 @@
 #include "Lib_FrmCons3Tree.h"
 
 #include "ArbolConsulta.h"
-#include "DB_Dll.h"
+#include "LookupStore.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
 
@@ -116,14 +116,14 @@ bool Lib_FrmCons3Tree::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<QString> Lib_FrmCons3Tree::valorDeTabla(const QString &codigo, Recordset &rs) const
+std::optional<QString> Lib_FrmCons3Tree::valorDeTabla(const QString &codigo) const
 {
-    if (!m_services.db)
+    if (!m_services.store)
         return std::nullopt;
     for (const Busqueda &b : tablasDe(CampoDevuelto)) {
-        if (m_services.db->ExisteEnTabla(QLatin1String(b.tabla), codigo, QLatin1String(b.campo), &rs, 8,
-                                         QString(), true))
-            return TkFunctions::NullToEmpty(rs.value(CampoDevuelto.trimmed()));
+        if (const auto value = m_services.store->valueInRow(QLatin1String(b.tabla), QLatin1String(b.campo),
+                                                            codigo, CampoDevuelto.trimmed()))
+            return TkFunctions::NullToEmpty(*value);
     }
     return std::nullopt;
 }
@@ -132,7 +132,6 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
 {
     StepRunner run(Policies::byAnswer(
         [this](const Failure &e) { return reportFailure(e, QStringLiteral("CmdAceptar_Click")); }));
-    Recordset rs;
     const QString campo = CampoDevuelto.trimmed().toUpper();
     if (!CheckBoxes) {
         QString codigo;
@@ -144,7 +143,7 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
         });
         run.run([&] {
             if (!tablasDe(campo).isEmpty())
-                m_valorDevuelto = valorDeTabla(codigo, rs).value_or(QString());
+                m_valorDevuelto = valorDeTabla(codigo).value_or(QString());
         });
     } else {
         if (!m_valores)
@@ -156,14 +155,12 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                 if (campo == QLatin1String("IDFAMILIA") || campo == QLatin1String("CODIGO")) {
                     m_valores->append(m_arbol->codigo(nodo).trimmed());
                 } else if (campo == QLatin1String("IDPOSICION")) {
-                    if (const auto valor = valorDeTabla(m_arbol->codigo(nodo), rs))
+                    if (const auto valor = valorDeTabla(m_arbol->codigo(nodo)))
                         m_valores->append(*valor);
                 }
             });
         }
     }
-    if (rs.isOpen() && m_services.db)
-        m_services.db->CierraRecordset(rs);
     // After a failure the operator chose to leave: the window stays open.
     if (run.hasLeft())
         return;

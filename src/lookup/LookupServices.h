@@ -4,16 +4,18 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
-class DB_Dll;
+class LookupStore;
 class Operator;
 
-// What the lookup engine uses from the program around it: the shared database object, the
-// operator, the configuration reader, the operator error dialog and the program launcher.
+// What the lookup engine uses from the program around it: the store of its data, the operator,
+// the configuration reader, the operator error dialog and the program launcher.
 // The start-up fills it from the session (LookupSession.h); tests fill it by hand.
 struct LookupServices
 {
-    DB_Dll *db = nullptr;
+    // Shared by the query builder and every window it opens; none when there is no database.
+    std::shared_ptr<LookupStore> store;
     Operator *op = nullptr;
     // A configuration key's value: " " when the key does not exist.
     std::function<QString(const QString &clave)> cfg;

@@ -1,6 +1,7 @@
 #include "LookupSession.h"
 
 #include "ConfigStore.h"
+#include "DbLookupStore.h"
 #include "ErrorReport.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3Tree.h"
@@ -12,7 +13,7 @@ namespace LookupSession {
 LookupServices servicesOf(Session &session)
 {
     LookupServices s;
-    s.db = &session.gDB();
+    s.store = std::make_shared<DbLookupStore>(session.gDB());
     s.op = &session.operatorSeam();
     s.cfg = [&session](const QString &clave) { return Cfg(session, clave); };
     s.avisoOperador = [&session](const Failure &error, const QString &rutina) {

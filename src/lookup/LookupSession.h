@@ -5,8 +5,8 @@
 class Lib_ClsCons3;
 class Session;
 
-// The lookup engine of a session: its services are the session's database object, operator,
-// configuration, error dialog and program launcher.
+// The lookup engine of a session: its services are a store over the session's database object,
+// and the session's operator, configuration, error dialog and program launcher.
 namespace LookupSession {
 
 LookupServices servicesOf(Session &session);

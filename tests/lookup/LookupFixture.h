@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DB_Dll.h"
+#include "DbLookupStore.h"
 #include "LookupServices.h"
 #include "ScriptedOperator.h"
 
@@ -89,7 +90,7 @@ struct LookupFixture
     LookupServices services()
     {
         LookupServices s;
-        s.db = db.get();
+        s.store = std::make_shared<DbLookupStore>(*db);
         s.op = &op;
         s.cfg = [this](const QString &key) { return config.value(key.toUpper(), QStringLiteral(" ")); };
         s.avisoOperador = [this](const Failure &, const QString &rutina) {

@@ -1,6 +1,7 @@
 #include "ArbolConsulta.h"
 #include "Connection.h"
 #include "DB_Dll.h"
+#include "DbLookupStore.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3Tree.h"
 #include "LookupSession.h"
@@ -85,7 +86,7 @@ struct DemoDatabase
     LookupServices services()
     {
         LookupServices s;
-        s.db = db.get();
+        s.store = std::make_shared<DbLookupStore>(*db);
         s.op = &op;
         s.cfg = [](const QString &) { return QStringLiteral(" "); };
         s.avisoOperador = [this](const Failure &f, const QString &rutina) {
