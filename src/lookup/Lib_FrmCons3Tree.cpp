@@ -169,7 +169,7 @@ void Lib_FrmCons3Tree::armar(const QString &rutina, bool familias)
         if (m_services.store)
             rs = m_services.store->open(SQL);
     });
-    // The database layer has already told the operator why a statement did not open.
+    // The store has already told the operator why a statement did not open.
     if (rs.isOpen())
         leerFilas(rs, familias, run);
     m_arbol->terminar();
