@@ -4,6 +4,8 @@
 #include "StepRunner.h"
 #include "TkFunctions.h"
 
+#include <algorithm>
+
 namespace {
 
 QString text(const Recordset &rs, const char *field)
@@ -19,6 +21,16 @@ QString text(const Recordset &rs, int index)
 QVariant valueAt(const Recordset &rs, int index)
 {
     return index < 0 ? QVariant() : rs.value(index);
+}
+
+// "first second" made in one allocation: the list joins two columns for each of its rows.
+QString joined(const QString &first, const QString &second)
+{
+    QString out(first.size() + 1 + second.size(), Qt::Uninitialized);
+    QChar *p = std::copy(first.cbegin(), first.cend(), out.data());
+    *p++ = QLatin1Char(' ');
+    std::copy(second.cbegin(), second.cend(), p);
+    return out;
 }
 
 // The largest text column of fixed size that SQL Server has (varchar(8000)).
@@ -60,12 +72,12 @@ RequestRow DbRequestStore::rowFrom(const Recordset &rs, const ListColumns &c)
             r.fechaHoraKey.setDate(day.date());
     }
     r.motivo = text(rs, c.motivo);
-    r.comprobante = text(rs, c.tc) + QLatin1Char(' ') + text(rs, c.idComprobante);
+    r.comprobante = joined(text(rs, c.tc), text(rs, c.idComprobante));
     r.usuario = text(rs, c.usuario);
     const QVariant hora = valueAt(rs, c.hora);
     r.fechaAut = RequestListModel::displayText(hora);
     r.fechaAutKey = RequestListModel::dateKey(hora);
-    r.cuenta = text(rs, c.cuenta) + QLatin1Char(' ') + text(rs, c.nombre);
+    r.cuenta = joined(text(rs, c.cuenta), text(rs, c.nombre));
     return r;
 }
 

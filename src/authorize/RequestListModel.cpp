@@ -58,7 +58,11 @@ public:
 
     QString text(const QDate &d, const QTime &t) const
     {
-        if (!m_usable || d.year() < 0 || d.year() > 9999 || !t.isValid())
+        // One conversion of the day number into its parts: day(), month() and year() would each
+        // make it again.
+        int year = 0, month = 0, day = 0;
+        d.getDate(&year, &month, &day);
+        if (!m_usable || year < 0 || year > 9999 || !t.isValid())
             return QDateTime(d, t, Qt::UTC).toString(m_pattern);
         QString out(m_length, Qt::Uninitialized);
         char16_t *p = reinterpret_cast<char16_t *>(out.data());
@@ -73,13 +77,13 @@ public:
                 *p++ = f.literal;
                 break;
             case Day:
-                put(d.day(), 2);
+                put(day, 2);
                 break;
             case Month:
-                put(d.month(), 2);
+                put(month, 2);
                 break;
             case Year:
-                put(f.digits == 2 ? d.year() % 100 : d.year(), f.digits);
+                put(f.digits == 2 ? year % 100 : year, f.digits);
                 break;
             case Hour:
                 put(t.hour(), 2);

@@ -22,6 +22,9 @@ struct RequestRow
     // (answered elsewhere, deleted) stays until the supervisor reloads, marked with what happened.
     QString estado;
 };
+// Its members move by their bytes, so a growing list of requests is reallocated, not copied row
+// by row.
+Q_DECLARE_TYPEINFO(RequestRow, Q_RELOCATABLE_TYPE);
 
 // The request list: seven columns, sorted by the column last clicked. Date columns sort by date,
 // the others by their displayed text. Rows stay where they were read and the list order points at
