@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -11,6 +10,31 @@ char16_t *put(char16_t *out, const char *text, qsizetype length)
     for (qsizetype i = 0; i < length; ++i)
         *out++ = char16_t(text[i]);
     return out;
+}
+
+// Most numbers of a list are amounts with a few decimals: the shortest digits of a value that is
+// an integer of at most 15 digits once moved k places (k up to 4) are that integer's. Below 10^15
+// two such decimals lie too far apart to read back as the same double, so the one that does is
+// the only, hence the shortest; and the smallest k that works gives the fewest digits. A value
+// this does not settle goes to the general conversion.
+bool shortCut(double value, char *digits, int &count, int &point)
+{
+    static constexpr double Powers[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < 5; ++k) {
+        const double scaled = value * Powers[k];
+        if (scaled >= 1e15)
+            return false;
+        const double whole = std::nearbyint(scaled);
+        if (whole / Powers[k] != value || whole < 1)
+            continue;
+        char *end = std::to_chars(digits, digits + 20, quint64(whole)).ptr;
+        point = int(end - digits) - k;
+        while (end[-1] == '0')
+            --end;
+        count = int(end - digits);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -37,18 +61,23 @@ qsizetype NumberText::writeDouble(char16_t *out, double value)
         *p++ = u'-';
         value = -value;
     }
-    // The shortest digits that read back as the value, in exponent form: "d[.ddd]e±x".
-    char buffer[40];
-    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-    char digits[20];
+    char digits[24];
     int count = 0;
-    const char *c = buffer;
-    for (; c < end && *c != 'e'; ++c)
-        if (*c != '.')
-            digits[count++] = *c;
-    const int exponent = std::atoi(c + 1 < end ? c + 1 : "0");
     // Where the decimal point falls in the digits: 0.ddd × 10^point.
-    const int point = exponent + 1;
+    int point = 0;
+    if (!shortCut(value, digits, count, point)) {
+        // The shortest digits that read back as the value, in exponent form: "d[.ddd]e±x".
+        char buffer[40];
+        const char *end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+        const char *c = buffer;
+        for (; c < end && *c != 'e'; ++c)
+            if (*c != '.')
+                digits[count++] = *c;
+        int exponent = 0;
+        std::from_chars(c + 1 + (c + 1 < end && c[1] == '+'), end, exponent);
+        point = exponent + 1;
+    }
 
     // Qt's choice between the two forms, for the shortest text: the exponent form adds "e", the
     // sign and at least two digits; the decimal form may need zeros, and either may need a point.

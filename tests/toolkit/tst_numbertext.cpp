@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("prices, four decimals") << 1;
         QTest::newRow("uniform, wide range of magnitudes") << 2;
         QTest::newRow("sums of tenths") << 3;
+        QTest::newRow("whole numbers up to 2^63") << 4;
+        QTest::newRow("up to seven decimals, up to seventeen digits") << 5;
     }
     void randomValues()
     {
@@ -144,8 +146,13 @@ private slots:
                 return double(qint64(random.bounded(2000000000)) - 1000000000) / 10000.0;
             case 2:
                 return random.generateDouble() * std::pow(10.0, random.bounded(-40, 40));
-            default:
+            case 3:
                 return random.bounded(1000) * 0.1 + random.bounded(1000) * 0.01;
+            case 4:
+                return double(qint64(random.generate64()) >> random.bounded(64));
+            default:
+                return double(qint64(random.generate64() >> random.bounded(7, 64))) /
+                       std::pow(10.0, random.bounded(8));
             }
         };
         const QString difference = firstDifference(100000, next);
