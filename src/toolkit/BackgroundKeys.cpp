@@ -81,6 +81,9 @@ void BackgroundKeys::work()
             m_queue.pop_front();
         }
         build(batch, m_keys);
+        // The summaries as the keys come, so that little is left once the rows end.
+        for (const SortKeys &k : m_keys)
+            k.prepareSearch();
     }
     for (const SortKeys &k : m_keys)
         k.prepareSearch();

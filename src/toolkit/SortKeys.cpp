@@ -102,14 +102,12 @@ void SortKeys::append(QStringView text)
 {
     const qsizetype length = SpanishOrder::writeKey(m_text.reserve(text.size() * 2), text);
     m_spans.append({m_text.commit(length), length});
-    m_heads.clear();
 }
 
 void SortKeys::appendKey(std::u16string_view key)
 {
     const qsizetype length = qsizetype(key.size());
     m_spans.append({m_text.add(key.data(), length), length});
-    m_heads.clear();
 }
 
 void SortKeys::reorder(const std::vector<int> &rows)
@@ -150,21 +148,25 @@ quint64 searchHead(std::u16string_view key, size_t skip)
 
 void SortKeys::prepareSearch() const
 {
+    // Keys added since the last call get their summaries; all of them only when the beginning
+    // every key shares got shorter, which it does a few times at most.
     const int n = size();
-    if (n == 0 || m_heads.size() == size_t(n))
+    const size_t done = m_heads.size();
+    if (n == 0 || done == size_t(n))
         return;
-    size_t common = key(0).size();
-    for (int r = 1; r < n && common > 0; ++r) {
+    size_t common = done == 0 ? key(0).size() : m_common;
+    for (int r = std::max(1, int(done)); r < n && common > 0; ++r) {
         const std::u16string_view a = key(0), b = key(r);
         size_t i = 0;
         while (i < common && i < b.size() && a[i] == b[i])
             ++i;
         common = i;
     }
+    const size_t from = common == m_common ? done : 0;
     m_common = common;
     m_heads.resize(size_t(n));
-    for (int r = 0; r < n; ++r)
-        m_heads[size_t(r)] = searchHead(key(r), common);
+    for (size_t r = from; r < size_t(n); ++r)
+        m_heads[r] = searchHead(key(int(r)), common);
 }
 
 int SortKeys::findPrefix(std::u16string_view wanted) const
