@@ -179,13 +179,22 @@ double statusMiB(const char *key)
     return 0;
 }
 
+// The process's CPU time: the benchmark's own CPU time counts its thread only, not a worker's.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 // Statement to model ready: columns, rows, the first sort when the statement has no ORDER BY.
 // peakMiB: the most memory the load added to what the process held before it (the peak is
-// reset first through /proc/self/clear_refs).
+// reset first through /proc/self/clear_refs). allThreadsCpuMs: the CPU time of every thread of
+// the process during a load (the search keys' worker among them), the mean per load.
 void BM_LoadListWindow(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
-    double peak = 0, kept = 0;
+    double peak = 0, kept = 0, allCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -194,7 +203,9 @@ void BM_LoadListWindow(benchmark::State &state)
         clear.close();
         const double before = statusMiB("VmRSS:");
         state.ResumeTiming();
+        const double cpuAt = processCpuMs();
         auto w = loaded(f, statement(state.range(1)));
+        allCpu += processCpuMs() - cpuAt;
         if (w->CantRegistros() != f.rows)
             state.SkipWithError("rows missing");
         state.PauseTiming();
@@ -205,6 +216,7 @@ void BM_LoadListWindow(benchmark::State &state)
     }
     state.counters["peakMiB"] = peak;
     state.counters["keptMiB"] = kept;
+    state.counters["allThreadsCpuMs"] = allCpu / double(qMax<qint64>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations() * f.rows);
 }
 BENCHMARK(BM_LoadListWindow)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "LookupButtonBar.h"
 #include "LookupListModel.h"
 #include "LookupStore.h"
+#include "NumberText.h"
 #include "Operator.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
@@ -54,6 +55,24 @@ template <typename Step> void runStep(StepRunner &run, Step &&step)
             std::rethrow_exception(std::exchange(failure, nullptr));
         step();
     });
+}
+
+// How a field's numbers read through value(), learnt from its first number of each kind (a cursor
+// converts by the column's declared type and the kind the engine holds): as a double or an
+// integer, whose text is written straight into the list, or as anything else, read as before.
+enum class NumberForm : quint8 { Unknown, Double, Integer, Value };
+
+NumberForm numberForm(const QVariant &value, FieldRef::Kind kind)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+        return NumberForm::Double;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return kind == FieldRef::Kind::Integer ? NumberForm::Integer : NumberForm::Value;
+    default:
+        return NumberForm::Value;
+    }
 }
 
 QColor vbColour(const QVariant &value)
@@ -373,6 +392,19 @@ void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cua
         QVector<bool> textual;
         QVector<FieldRef> refs;
         QVector<QString> cells;
+        QVector<NumberForm> learnt; // per field, for integers and for reals
+        QVector<NumberForm> forms;  // the row's
+
+        NumberForm formOf(int i)
+        {
+            const FieldRef::Kind kind = refs.at(i).kind();
+            if (kind != FieldRef::Kind::Integer && kind != FieldRef::Kind::Real)
+                return NumberForm::Value;
+            NumberForm &form = learnt[2 * i + (kind == FieldRef::Kind::Real)];
+            if (form == NumberForm::Unknown)
+                form = numberForm(rs.value(i), kind);
+            return form;
+        }
 
         // Column 0 is trimmed (it is what the list searches); the others are cut to the cell width.
         void put(int i, qsizetype used)
@@ -395,8 +427,10 @@ void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cua
             // step retried after a failure does not leave half a row behind.
             rs.valueRefs(std::span<FieldRef>(refs.data(), size_t(refs.size())));
             for (int i = 0; i < fields; ++i) {
-                // Numbers, dates and nulls read as the value's text.
-                if (!textual.at(i) || !refs.at(i).isText())
+                // Dates and nulls read as the value's text, and numbers in whatever form it
+                // gives them.
+                forms[i] = textual.at(i) && refs.at(i).isText() ? NumberForm::Value : formOf(i);
+                if ((!textual.at(i) || !refs.at(i).isText()) && forms.at(i) == NumberForm::Value)
                     cells[i] = cellText(rs.value(i));
             }
             LookupListModel &model = *window->m_model;
@@ -404,6 +438,10 @@ void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cua
                 const FieldRef &ref = refs.at(i);
                 if (textual.at(i) && ref.isText()) {
                     put(i, ref.toUtf16(model.cellRoom(ref.utf16Room())));
+                } else if (forms.at(i) == NumberForm::Double) {
+                    put(i, NumberText::writeDouble(model.cellRoom(NumberText::MaxLength), ref.toReal()));
+                } else if (forms.at(i) == NumberForm::Integer) {
+                    put(i, NumberText::writeInteger(model.cellRoom(NumberText::MaxLength), ref.toInteger()));
                 } else {
                     const QString &text = cells.at(i);
                     std::copy_n(text.utf16(), text.size(), model.cellRoom(text.size()));
@@ -429,7 +467,9 @@ void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cua
                     CheckBoxes ? rs.fieldIndex(CampoDevuelto.trimmed()) : -1,
                     textual,
                     QVector<FieldRef>(fields),
-                    QVector<QString>(fields)};
+                    QVector<QString>(fields),
+                    QVector<NumberForm>(2 * fields, NumberForm::Unknown),
+                    QVector<NumberForm>(fields)};
     // Rows so far are shown and the window answers while the rest loads; Escape (or its close)
     // stops the load and leaves the rows read until then.
     std::optional<InterruptibleLoad> own;

@@ -83,7 +83,7 @@ void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<
         return;
     // The sort compares case-folded texts computed once per row. They are the search keys of the
     // column unless a cell has blanks around it, which count in the order but not in a search.
-    const SortKeys &searchable = searchKeys(column);
+    const SortKeys &searchable = searchKeys(column, between);
     const bool padded = searchable.padded;
     std::vector<int> rows;
     if (padded) {
@@ -92,23 +92,17 @@ void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<
             untrimmed.append(at(r, column));
         rows = untrimmed.sortedRows(order, between);
     } else {
-        rows = searchable.sortedRows(order, between);
+        // The keys stay as the rows were read; the sort takes them in list order.
+        rows = searchable.sortedRows(order, between,
+                                     std::span<const int>(m_order.constData(), size_t(m_order.size())));
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    // The rows stay where they are; the list order and the search keys follow the sort.
+    // The rows stay where they are, and so do the search keys; only the list order changes.
     QVector<int> sorted(n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         sorted[i] = m_order.at(rows[size_t(i)]);
-    // The sorted column's keys follow the rows (a search by halves reads few of them wherever
-    // they lie); the others are built again in the new order, laid out for a scan, when next
-    // needed or while the window is idle.
-    for (size_t c = 0; c < m_keys.size(); ++c) {
-        SortKeys &k = m_keys[c];
-        if (int(c) == column && k.size() == n && !k.stale)
-            k.reorder(rows);
-        else
-            k = SortKeys();
+        m_position[sorted[i]] = i;
     }
     m_sortedBy = padded ? -1 : column;
     m_sortedOrder = order;
@@ -133,13 +127,14 @@ void LookupListModel::reset(const QStringList &headers)
     beginResetModel();
     m_headers = headers;
     m_columns = int(headers.size());
+    forgetKeys();
     m_text.clear();
     m_spans.clear();
     m_state.clear();
     m_order.clear();
+    m_position.clear();
     m_announced = 0;
     m_cellsInRow = 0;
-    forgetKeys();
     endResetModel();
 }
 
@@ -196,18 +191,12 @@ void LookupListModel::endRow(bool checked, bool bold, const QColor &color)
     RowState s;
     s.flags = quint8((checked ? Checked : 0) | (bold ? Bold : 0) | (color.isValid() ? Coloured : 0));
     s.color = color.isValid() ? color.rgba() : 0;
+    m_position.append(int(m_order.size()));
     m_order.append(int(m_state.size()));
     m_state.append(s);
     m_sortedBy = -1;
-    // The first column is the one searched unless the person picks another: its keys are made
-    // while its text is at hand.
-    if (m_columns > 0) {
-        if (m_keys.empty())
-            m_keys.resize(size_t(m_columns));
-        SortKeys &keys = m_keys.front();
-        if (!keys.stale && keys.size() == storedRows() - 1)
-            appendKey(keys, m_spans.at(m_spans.size() - m_columns));
-    }
+    if (m_columns > 0)
+        m_background.addRow(m_spans.constData() + (m_spans.size() - m_columns));
 }
 
 void LookupListModel::announceRows()
@@ -225,19 +214,23 @@ void LookupListModel::clearRows()
     if (m_state.isEmpty() && m_cellsInRow == 0)
         return;
     beginResetModel();
+    forgetKeys();
     m_text.clear();
     m_spans.clear();
     m_state.clear();
     m_order.clear();
+    m_position.clear();
     m_announced = 0;
     m_cellsInRow = 0;
-    forgetKeys();
     endResetModel();
 }
 
 void LookupListModel::forgetKeys()
 {
+    // The worker stops here, before the texts it reads go.
+    m_background.reset(m_columns);
     m_keys.clear();
+    m_keys.resize(size_t(m_columns));
     m_sortedBy = -1;
 }
 
@@ -276,6 +269,7 @@ void LookupListModel::setCell(int r, int c, const QString &text)
     const qsizetype slot = qsizetype(m_order.at(r)) * m_columns + c;
     appendText(text);
     m_spans[slot] = m_spans.takeLast();
+    // Keys the worker makes from the old text are taken and then made again.
     if (size_t(c) < m_keys.size())
         m_keys[size_t(c)].stale = true;
     if (c == m_sortedBy)
@@ -323,60 +317,59 @@ int LookupListModel::IndiceColumna(const QString &columna) const
     return 0;
 }
 
-const SortKeys &LookupListModel::searchKeys(int column) const
+void LookupListModel::takeKeys(const std::function<void()> &between) const
 {
-    if (m_keys.size() < size_t(m_columns))
-        m_keys.resize(size_t(m_columns));
-    SortKeys &keys = m_keys[size_t(column)];
-    if (keys.stale)
-        keys = SortKeys();
-    const int n = storedRows();
-    if (keys.size() == 0 && n > 0) {
-        // All at once: made in the order the rows were read, where their texts lie one after
-        // another, then put in list order (and laid out again below for a scan).
-        keys.reserve(n);
-        for (int stored = 0; stored < n; ++stored)
-            appendKey(keys, m_spans.at(qsizetype(stored) * m_columns + column));
-        keys.reorder(std::vector<int>(m_order.cbegin(), m_order.cend()));
+    if (m_background.pending() == 0)
+        return;
+    std::vector<SortKeys> taken = m_background.take(between);
+    for (size_t c = 0; c < taken.size() && c < m_keys.size(); ++c) {
+        SortKeys &keys = m_keys[c];
+        SortKeys &more = taken[c];
+        if (keys.size() == 0 && !keys.stale) {
+            keys = std::move(more);
+            continue;
+        }
+        keys.padded = keys.padded || more.padded;
+        keys.reserve(keys.size() + more.size());
+        for (int r = 0; r < more.size(); ++r)
+            keys.appendKey(more.key(r));
     }
-    // Rows added since are appended in list order.
-    for (int r = keys.size(); r < n; ++r)
-        appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
-    // The sorted column is searched by halves, which reads few keys wherever they lie; any other
-    // is scanned.
-    if (column != m_sortedBy)
-        keys.layOut();
+}
+
+const SortKeys &LookupListModel::searchKeys(int column, const std::function<void()> &between) const
+{
+    takeKeys(between);
+    SortKeys &keys = m_keys[size_t(column)];
+    if (keys.stale) {
+        // A cell changed: the column's keys are made again from its texts as they are now.
+        keys = SortKeys();
+        const int n = storedRows();
+        keys.reserve(n);
+        for (int stored = 0; stored < n; ++stored) {
+            const Span &cell = m_spans.at(qsizetype(stored) * m_columns + column);
+            const QStringView text(cell.text, cell.length);
+            const QStringView trimmed = text.trimmed();
+            keys.padded = keys.padded || trimmed.size() != text.size();
+            keys.append(trimmed);
+        }
+    }
+    keys.prepareSearch();
     return keys;
 }
 
 bool LookupListModel::prepareSearch(int column, int rows) const
 {
+    Q_UNUSED(rows);
     if (column < 0 || column >= m_columns || m_announced == 0)
         return true;
-    if (m_keys.size() < size_t(m_columns))
-        m_keys.resize(size_t(m_columns));
-    SortKeys &keys = m_keys[size_t(column)];
-    if (keys.stale)
-        keys = SortKeys();
-    const int n = storedRows();
-    const int end = int(qMin<qint64>(n, qint64(keys.size()) + rows));
-    if (keys.size() == 0)
-        keys.reserve(n);
-    for (int r = keys.size(); r < end; ++r)
-        appendKey(keys, m_spans.at(qsizetype(m_order.at(r)) * m_columns + column));
-    if (keys.size() < n)
-        return false;
-    if (column != m_sortedBy)
-        searchKeys(column).prepareSearch();
+    if (m_background.pending() > 0) {
+        // Waits a little for the worker instead of spinning through the events.
+        m_background.finish();
+        if (!m_background.waitReady(std::chrono::milliseconds(5)))
+            return false;
+    }
+    searchKeys(column);
     return true;
-}
-
-void LookupListModel::appendKey(SortKeys &keys, const Span &cell) const
-{
-    const QStringView text(cell.text, cell.length);
-    const QStringView trimmed = text.trimmed();
-    keys.padded = keys.padded || trimmed.size() != text.size();
-    keys.append(trimmed);
 }
 
 int LookupListModel::findPrefix(int column, const QString &text) const
@@ -393,7 +386,7 @@ int LookupListModel::findPrefix(int column, const QString &text) const
         int low = 0, high = n;
         while (low < high) {
             const int mid = low + (high - low) / 2;
-            const std::u16string_view k = keys.key(mid);
+            const std::u16string_view k = keys.key(m_order.at(mid));
             const bool before = m_sortedOrder == Qt::AscendingOrder
                                     ? k.compare(wanted) < 0
                                     : k.compare(wanted) > 0 && !SortKeys::startsWith(k, wanted);
@@ -402,8 +395,10 @@ int LookupListModel::findPrefix(int column, const QString &text) const
             else
                 high = mid;
         }
-        return low < n && SortKeys::startsWith(keys.key(low), wanted) ? low : -1;
+        return low < n && SortKeys::startsWith(keys.key(m_order.at(low)), wanted) ? low : -1;
     }
-    const int found = keys.findPrefix(wanted);
-    return found < n ? found : -1;
+    // The keys lie as the rows were read: the match wanted is the one highest in the list.
+    const int found =
+        keys.findPrefix(wanted, std::span<const int>(m_position.constData(), size_t(m_position.size())), n);
+    return found < 0 ? -1 : m_position.at(found);
 }

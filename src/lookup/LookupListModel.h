@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundKeys.h"
 #include "SortKeys.h"
 #include "TextBlocks.h"
 
@@ -13,9 +14,10 @@
 
 // The rows of a lookup list: texts per column, a check mark, and the stock colour of article rows.
 // The texts of all cells live in one buffer, so a list of many thousands of rows loads without an
-// allocation per row, and a sort only reorders a list of row numbers. Each searched
-// column keeps its cells trimmed and case-folded beside them, so a type-ahead search compares plain
-// text, and a search over the column the list is sorted by is a binary search.
+// allocation per row, and a sort only reorders a list of row numbers. Every column's cells are
+// trimmed and case-folded into search keys by a worker thread while the rows arrive, kept in the
+// order the rows were read, so a type-ahead search compares plain text, needs nothing rebuilt
+// after a sort, and over the column the list is sorted by is a binary search.
 class LookupListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -83,8 +85,9 @@ public:
     // ignored); -1 when none does.
     int findPrefix(int column, const QString &text) const;
     // Makes the search keys of a column ready, so the first search in it costs no more than the
-    // next: up to `rows` rows of that work a call, true once the column is ready (or is no
-    // column). The window does it in steps while idle after a load.
+    // next: false while the worker still makes them (after a few milliseconds' wait), true once
+    // the column is ready (or is no column). The window asks while idle after a load. `rows` is
+    // kept for the callers: the keys of a changed column are made again at once.
     bool prepareSearch(int column, int rows = std::numeric_limits<int>::max()) const;
 
 private:
@@ -95,11 +98,7 @@ private:
         quint8 flags = 0;
     };
     int storedRows() const { return int(m_state.size()); }
-    struct Span
-    {
-        const char16_t *text;
-        qsizetype length;
-    };
+    using Span = BackgroundKeys::Cell;
     // The cell of list row r: rows stay where they were read, the list order only points at them.
     QStringView at(int r, int c) const
     {
@@ -109,10 +108,11 @@ private:
     void appendText(QStringView text);
     RowState &state(int r) { return m_state[m_order.at(r)]; }
     const RowState &state(int r) const { return m_state.at(m_order.at(r)); }
-    // Brings the search keys of `column` up to every row.
-    const SortKeys &searchKeys(int column) const;
-    // Adds the search key of a cell.
-    void appendKey(SortKeys &keys, const Span &cell) const;
+    // The search keys of `column` for every row, in the order the rows were read; waits for the
+    // worker when it has not finished them (running `between` meanwhile).
+    const SortKeys &searchKeys(int column, const std::function<void()> &between = {}) const;
+    // Takes the keys the worker has made into m_keys.
+    void takeKeys(const std::function<void()> &between) const;
     void forgetKeys();
     void emitChecksChanged();
 
@@ -123,11 +123,14 @@ private:
     QList<Span> m_spans;       // row after row as read, m_columns cells each
     QVector<RowState> m_state; // one per row as read
     QVector<int> m_order;      // list row -> row as read
+    QVector<int> m_position;   // row as read -> list row
     int m_announced = 0;       // rows the views know of
     int m_cellsInRow = 0;      // cells added to the row being loaded
     bool m_checkable = false;
-    // Built on the first search of a column (or its first sort) and kept in list order.
+    // Each column's search keys, rows as read: made by m_background, taken on first use.
     mutable std::vector<SortKeys> m_keys;
+    // After m_text, so that it stops before the texts it reads go.
+    mutable BackgroundKeys m_background;
     // The column the rows are sorted by while a search may rely on it; -1 otherwise.
     int m_sortedBy = -1;
     Qt::SortOrder m_sortedOrder = Qt::AscendingOrder;

@@ -21,8 +21,8 @@ template <int Bits> quint64 head(std::u16string_view key, size_t skip)
 
 // Key positions ordered by the HeadChars characters after `common`, taken Bits bits each (8 when
 // every one of them fits, which halves the items the passes move), then by the rest where those are equal.
-template <int Bits>
-std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending,
+template <int Bits, typename KeyAt>
+std::vector<int> radixOrder(int n, const KeyAt &keyAt, size_t common, bool descending,
                             const std::function<void()> &between)
 {
     constexpr int Words = int(HeadChars) * Bits / 64;
@@ -36,12 +36,11 @@ std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending
     const auto byteOf = [](const Item &item, int b) {
         return size_t((item.head[size_t(Words - 1 - b / 8)] >> (8 * (b % 8))) & 0xFF);
     };
-    const int n = keys.size();
     std::vector<Item> items(static_cast<size_t>(n));
     std::vector<std::array<int, 256>> counts(Bytes);
     for (int r = 0; r < n; ++r) {
         Item &item = items[size_t(r)];
-        const std::u16string_view key = keys.key(r);
+        const std::u16string_view key = keyAt(r);
         for (int w = 0; w < Words; ++w) {
             const quint64 h = head<Bits>(key, common + size_t(w) * (64 / Bits));
             item.head[size_t(w)] = descending ? ~h : h;
@@ -75,7 +74,7 @@ std::vector<int> radixOrder(const SortKeys &keys, size_t common, bool descending
     }
 
     // Rows whose first characters after the shared beginning are equal are ordered by the rest.
-    const auto rest = [&](const Item &item) { return keys.key(item.row).substr(common); };
+    const auto rest = [&](const Item &item) { return keyAt(item.row).substr(common); };
     for (int i = 0; i < n;) {
         const int length = items[size_t(i)].length;
         bool tails = size_t(length) > common + HeadChars;
@@ -103,14 +102,12 @@ void SortKeys::append(QStringView text)
 {
     const qsizetype length = SpanishOrder::writeKey(m_text.reserve(text.size() * 2), text);
     m_spans.append({m_text.commit(length), length});
-    m_heads.clear();
 }
 
 void SortKeys::appendKey(std::u16string_view key)
 {
     const qsizetype length = qsizetype(key.size());
     m_spans.append({m_text.add(key.data(), length), length});
-    m_heads.clear();
 }
 
 void SortKeys::reorder(const std::vector<int> &rows)
@@ -151,21 +148,25 @@ quint64 searchHead(std::u16string_view key, size_t skip)
 
 void SortKeys::prepareSearch() const
 {
+    // Keys added since the last call get their summaries; all of them only when the beginning
+    // every key shares got shorter, which it does a few times at most.
     const int n = size();
-    if (n == 0 || m_heads.size() == size_t(n))
+    const size_t done = m_heads.size();
+    if (n == 0 || done == size_t(n))
         return;
-    size_t common = key(0).size();
-    for (int r = 1; r < n && common > 0; ++r) {
+    size_t common = done == 0 ? key(0).size() : m_common;
+    for (int r = std::max(1, int(done)); r < n && common > 0; ++r) {
         const std::u16string_view a = key(0), b = key(r);
         size_t i = 0;
         while (i < common && i < b.size() && a[i] == b[i])
             ++i;
         common = i;
     }
+    const size_t from = common == m_common ? done : 0;
     m_common = common;
     m_heads.resize(size_t(n));
-    for (int r = 0; r < n; ++r)
-        m_heads[size_t(r)] = searchHead(key(r), common);
+    for (size_t r = from; r < size_t(n); ++r)
+        m_heads[r] = searchHead(key(int(r)), common);
 }
 
 int SortKeys::findPrefix(std::u16string_view wanted) const
@@ -196,15 +197,55 @@ int SortKeys::findPrefix(std::u16string_view wanted) const
     return -1;
 }
 
-std::vector<int> SortKeys::sortedRows(Qt::SortOrder order, const std::function<void()> &between) const
+int SortKeys::findPrefix(std::u16string_view wanted, std::span<const int> rank, int limit) const
 {
     const int n = size();
     if (n == 0)
+        return -1;
+    prepareSearch();
+    // Every key is looked at, since the ranks follow no order here; a candidate ranked after
+    // the best one so far is not worth checking.
+    int best = -1;
+    int bestRank = limit;
+    const std::u16string_view shared = key(0).substr(0, m_common);
+    if (wanted.size() <= m_common) {
+        if (shared.substr(0, wanted.size()) != wanted)
+            return -1;
+        for (int r = 0; r < n && bestRank > 0; ++r)
+            if (rank[size_t(r)] < bestRank) {
+                best = r;
+                bestRank = rank[size_t(r)];
+            }
+        return best;
+    }
+    if (!startsWith(wanted, shared))
+        return -1;
+    const size_t compared = std::min(SearchChars, wanted.size() - m_common);
+    const quint64 mask = ~quint64(0) << (16 * (SearchChars - compared));
+    const quint64 head = searchHead(wanted, m_common) & mask;
+    const quint64 *heads = m_heads.data();
+    const bool whole = wanted.size() <= m_common + SearchChars;
+    for (int r = 0; r < n && bestRank > 0; ++r) {
+        if ((heads[r] & mask) != head || rank[size_t(r)] >= bestRank)
+            continue;
+        if (whole ? key(r).size() >= wanted.size() : startsWith(key(r), wanted)) {
+            best = r;
+            bestRank = rank[size_t(r)];
+        }
+    }
+    return best;
+}
+
+std::vector<int> SortKeys::sortedRows(Qt::SortOrder order, const std::function<void()> &between,
+                                      std::span<const int> through) const
+{
+    const int n = through.empty() ? size() : int(through.size());
+    if (n == 0 || size() == 0)
         return {};
     // Keys that share a beginning (codes with leading zeros, "Cuenta ..." lists) are told apart
     // after it: the next characters as numbers order most rows at once.
     size_t common = key(0).size();
-    for (int r = 1; r < n && common > 0; ++r) {
+    for (int r = 1; r < size() && common > 0; ++r) {
         const std::u16string_view a = key(0), b = key(r);
         size_t i = 0;
         while (i < common && i < b.size() && a[i] == b[i])
@@ -212,12 +253,18 @@ std::vector<int> SortKeys::sortedRows(Qt::SortOrder order, const std::function<v
         common = i;
     }
     bool narrow = true; // every character the passes look at fits in a byte
-    for (int r = 0; r < n && narrow; ++r) {
+    for (int r = 0; r < size() && narrow; ++r) {
         const std::u16string_view k = key(r);
         for (size_t i = common; i < common + HeadChars && i < k.size(); ++i)
             narrow = narrow && k[i] < 0x100;
     }
     const bool descending = order == Qt::DescendingOrder;
-    return narrow ? radixOrder<8>(*this, common, descending, between)
-                  : radixOrder<16>(*this, common, descending, between);
+    if (through.empty()) {
+        const auto keyAt = [this](int r) { return key(r); };
+        return narrow ? radixOrder<8>(n, keyAt, common, descending, between)
+                      : radixOrder<16>(n, keyAt, common, descending, between);
+    }
+    const auto keyAt = [this, through](int r) { return key(through[size_t(r)]); };
+    return narrow ? radixOrder<8>(n, keyAt, common, descending, between)
+                  : radixOrder<16>(n, keyAt, common, descending, between);
 }

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <Qt>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,10 @@ public:
 
     // Key positions in ascending or descending key order; equal keys keep their order.
     // `between`, when given, runs between the sort's passes (a long list's window answers then).
-    std::vector<int> sortedRows(Qt::SortOrder order, const std::function<void()> &between = {}) const;
+    // With `through`, the keys sorted are key(through[0]), key(through[1]) ..., and the positions
+    // returned are positions in `through`: keys kept in one order are sorted as another lists them.
+    std::vector<int> sortedRows(Qt::SortOrder order, const std::function<void()> &between = {},
+                                std::span<const int> through = {}) const;
     // Puts key rows[i] at position i. Only the references move, which is what a binary search
     // needs; laidOut() is then false.
     void reorder(const std::vector<int> &rows);
@@ -48,6 +52,10 @@ public:
     // The first position whose key starts with `wanted`; -1 when none. A scan over a summary of
     // each key (its first characters after the beginning all keys share), made on first use.
     int findPrefix(std::u16string_view wanted) const;
+    // Among the keys starting with `wanted` whose rank[key] is below `limit`, the one of the
+    // lowest rank; -1 when none. For keys kept in one order and searched in another (rank: the
+    // place of each key in that other order).
+    int findPrefix(std::u16string_view wanted, std::span<const int> rank, int limit) const;
     // Makes that summary now, so that the first search does not pay for it.
     void prepareSearch() const;
 

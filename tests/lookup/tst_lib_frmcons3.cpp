@@ -1,6 +1,7 @@
 #include "Lib_FrmCons3.h"
 #include "LookupFixture.h"
 #include "LookupListModel.h"
+#include "TkFunctions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,6 +113,45 @@ private slots:
         QCOMPARE(w->model()->cell(0, 0), first);
         QCOMPARE(w->model()->cell(0, 1), second);
         QVERIFY(m_fx.errors.isEmpty());
+    }
+
+    // Numbers are written into the list without their value; the text must be the value's all
+    // the same, whatever the engine holds in the column row by row (an integer where a real is
+    // declared reads as a double: 100000 is "1e+05" there and "100000" in an INT column).
+    void numbersReadAsTheirValuesText()
+    {
+        sqlite3 *s = nullptr;
+        QCOMPARE(
+            sqlite3_open(QFile::encodeName(m_fx.dir.filePath(QStringLiteral("demo.db"))).constData(), &s),
+            SQLITE_OK);
+        const bool made = LookupFixture::exec(
+            s, "CREATE TABLE MA_NUMEROS (Orden INT, Importe NUMERIC(18,4), Cantidad INT, Libre);"
+               "INSERT INTO MA_NUMEROS VALUES (1, 10, 100000, 100000), (2, 1.5, -7, 1.5),"
+               " (3, 100000, 2147483648, 'x'), (4, NULL, NULL, NULL), (5, 0.1 + 0.2, 0, 1e-5),"
+               " (6, 1e20, 9223372036854775807, 12345678901234567), (7, -0.0001, -1, -3),"
+               " (8, 123456789012, 1, 0.00012), (9, 1234.5, 12, 1e300)");
+        sqlite3_close(s);
+        QVERIFY(made);
+        const QString sql =
+            QStringLiteral("SELECT Orden, Importe, Cantidad, Libre FROM MA_NUMEROS ORDER BY Orden");
+        QStringList expected;
+        {
+            Recordset rs;
+            m_fx.db->AbrirRecordset(sql, rs);
+            for (; !rs.eof(); rs.moveNext())
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    expected.append(TkFunctions::NullToEmpty(rs.value(i)));
+            m_fx.db->CierraRecordset(rs);
+        }
+        QCOMPARE(expected.size(), 9 * 4);
+        QCOMPARE(expected.at(2 * 4 + 1), QStringLiteral("1e+05")); // the case the comment names
+        auto w = window(sql);
+        w->Load();
+        QStringList shown;
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            for (int c = 0; c < 4; ++c)
+                shown.append(w->model()->cell(r, c));
+        QCOMPARE(shown, expected);
     }
 
     void typeAheadInBoxesZeroAndOne()

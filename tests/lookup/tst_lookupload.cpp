@@ -3,6 +3,7 @@
 #include "LookupListModel.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
@@ -43,6 +44,115 @@ private slots:
         // The held keys reach the search box and search the rows that were loaded.
         QTRY_COMPARE(w.searchBox(0)->currentText(), QStringLiteral("00000"));
         QCOMPARE(w.Busqueda(0, QStringLiteral("0000099")), 100);
+    }
+
+    // A search typed before the window has had an idle moment (the search keys still being made
+    // beside the load, or just taken from that work) finds the row it finds once the window has
+    // prepared every column, which is the first row from the top whose cell starts with the text:
+    // after a complete load, a load stopped by Escape, a header click, and a search made while
+    // the rows were still arriving (its answer checked then, against the rows shown then).
+    void searchBeforeIdleAgreesWithAfter_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("complete load") << 0;
+        QTest::newRow("load stopped by Escape") << 1;
+        QTest::newRow("after a header click") << 2;
+        QTest::newRow("searched during the load") << 3;
+    }
+    void searchBeforeIdleAgreesWithAfter()
+    {
+        QFETCH(int, state);
+        const QList<QPair<int, QString>> searches = {
+            {0, QString()},
+            {0, QStringLiteral("0")},
+            {0, QStringLiteral("01999")},
+            {0, QStringLiteral("0199999")},
+            {0, QStringLiteral("02")},
+            {1, QStringLiteral("cuenta numero 1")},
+            {1, QStringLiteral("CUENTA NUMERO 19999")},
+            {1, QStringLiteral("cuenta numero 7919")},
+            {1, QStringLiteral("cuentas")},
+            {1, QStringLiteral("cuenta numero 100000")},
+            {2, QStringLiteral("1")},
+            {2, QStringLiteral("299998.5")},
+            {2, QStringLiteral("15")},
+            {2, QStringLiteral(" 7.5 ")},
+            {2, QStringLiteral("-")},
+        };
+        // The first row from the top whose cell starts with the text, over the rows shown.
+        const auto reference = [](const Lib_FrmCons3 &w, int column, const QString &text) {
+            for (int r = 0; r < w.model()->rowCount(); ++r)
+                if (w.model()->cell(r, column).trimmed().startsWith(text.trimmed(), Qt::CaseInsensitive))
+                    return r + 1;
+            return 0;
+        };
+        const auto differences = [&](const Lib_FrmCons3 &w, const QVector<int> &found) {
+            QStringList out;
+            for (qsizetype i = 0; i < searches.size(); ++i) {
+                const int expected = reference(w, searches.at(i).first, searches.at(i).second);
+                if (found.at(i) != expected)
+                    out.append(QStringLiteral("column %1, \"%2\": %3 instead of %4")
+                                   .arg(searches.at(i).first)
+                                   .arg(searches.at(i).second)
+                                   .arg(found.at(i))
+                                   .arg(expected));
+            }
+            return out;
+        };
+        const auto searchAll = [&](const Lib_FrmCons3 &w) {
+            QVector<int> found;
+            for (const auto &s : searches)
+                found.append(w.Busqueda(s.first, s.second));
+            return found;
+        };
+
+        Lib_FrmCons3 w(m_fx.services());
+        w.SQL = QStringLiteral("SELECT Codigo, Descripcion, Importe FROM MA_MUCHAS");
+        w.OrdenarPorLwv = true;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Well into the load (the keys' worker has rows by then): Escape, or searches.
+        QStringList duringLoad;
+        int searchedAt = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (w.CantRegistros() < 20000)
+                return;
+            poll.stop();
+            w.model()->announceRows(); // as the load shows its rows every so often
+            if (state == 1) {
+                QTest::keyClick(w.listView(), Qt::Key_Escape);
+            } else if (state == 3) {
+                searchedAt = w.model()->rowCount();
+                duringLoad = differences(w, searchAll(w));
+            }
+        });
+        poll.start();
+        w.Load();
+        poll.stop();
+        if (state == 1)
+            QVERIFY(w.CantRegistros() < Rows);
+        else
+            QCOMPARE(w.CantRegistros(), Rows);
+        if (state == 3) {
+            QVERIFY(searchedAt > 0 && searchedAt < Rows);
+            QVERIFY2(duringLoad.isEmpty(), qPrintable(duringLoad.join(QLatin1String("; "))));
+        }
+        if (state == 2) {
+            QHeaderView *header = w.listView()->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+            QVERIFY(w.model()->cell(0, 1).compare(w.model()->cell(1, 1), Qt::CaseInsensitive) >= 0);
+        }
+
+        const QVector<int> beforeIdle = searchAll(w);
+        for (int c = 0; c < 3; ++c)
+            QTRY_VERIFY(w.model()->prepareSearch(c));
+        QTest::qWait(50);
+        QCOMPARE(searchAll(w), beforeIdle);
+        const QStringList wrong = differences(w, beforeIdle);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     }
 
     // A search in a column the list is not sorted by finds the first row in list order, also when
