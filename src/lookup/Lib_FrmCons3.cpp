@@ -7,6 +7,7 @@
 #include "LookupButtonBar.h"
 #include "LookupListModel.h"
 #include "Operator.h"
+#include "ProgressScope.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
 
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -269,8 +271,13 @@ void Lib_FrmCons3::loadStatement()
         m_sqlActual = SQL;
     });
     run.run([&] {
-        if (m_services.db)
-            m_services.db->AbrirRecordset(SQL, rs, nullptr, 0, 1, -1, true);
+        if (!m_services.db)
+            return;
+        // The engine's work before the first row (a sort) lets the window live too; a stop there
+        // leaves the list empty, as Escape right after the first rows leaves it short.
+        const ProgressScope engine(m_services.db->gCnn(), [&live] { return live.breathe(); });
+        ProgressScope::unlessStopped(
+            [&] { m_services.db->AbrirRecordset(SQL, rs, nullptr, 0, 1, -1, true); });
     });
     run.run([&] {
         m_model->setCheckable(CheckBoxes);
@@ -279,6 +286,8 @@ void Lib_FrmCons3::loadStatement()
         if (!rs.isOpen()) {
             m_model->reset({});
             m_cantRegistros = 0;
+            for (QComboBox *box : std::as_const(m_boxes))
+                box->hide();
             return;
         }
         Encolumnar(rs);
@@ -439,6 +448,11 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
     if (!m_live)
         own.emplace(this, [this] { m_model->announceRows(); });
     InterruptibleLoad &live = m_live ? *m_live : *own;
+    // The engine's work between two rows (a search that passes over many) lets the window live
+    // as well; a stop there ends the rows as Escape between them does.
+    std::optional<ProgressScope> engine;
+    if (Connection *connection = rs.activeConnection())
+        engine.emplace(*connection, [&live] { return live.breathe(); });
     StepRunner run(Policies::byAnswer(
         [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
@@ -447,7 +461,7 @@ void Lib_FrmCons3::Leer(Recordset &rs, qint32 Cdesde, std::optional<qint32> Cuan
         if (atEnd || run.hasLeft())
             break;
         runStep(run, [&] { reading.readRow(); });
-        runStep(run, [&] { rs.moveNext(); });
+        runStep(run, [&] { ProgressScope::unlessStopped([&] { rs.moveNext(); }); });
         if (!live.proceed())
             break;
     }
