@@ -69,10 +69,9 @@ void Connection::requireOpen()
 // SQLite forbids any use of a connection from inside its progress handler, and no other engine
 // could answer either while it is in the middle of a statement: whatever runs in the handler (the
 // window's events) is refused with a clear error instead.
-void Connection::requireIdle()
+void Connection::refuseWhileCallingBack()
 {
-    if (m_callingBack)
-        raise(Ado::adErrStillExecuting, StillExecutingText);
+    raise(Ado::adErrStillExecuting, StillExecutingText);
 }
 
 bool Connection::callBack()

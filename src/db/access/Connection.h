@@ -60,8 +60,12 @@ public:
     void setProgressHandler(ProgressHandler handler);
     const ProgressHandler &progressHandler() const { return m_progress; }
     bool isCallingBack() const { return m_callingBack; }
-    // Throws 3711 while the progress handler runs.
-    void requireIdle();
+    // Throws 3711 while the progress handler runs; checked before every fetch, so kept inline.
+    void requireIdle()
+    {
+        if (m_callingBack)
+            refuseWhileCallingBack();
+    }
 
     // The engine behind an open connection (nullptr when closed); for result sets.
     Provider *provider() const { return m_provider.get(); }
@@ -79,6 +83,7 @@ private:
     void requireOpen();
     void replaceErrors(ErrorList &fresh, const Failure &failure);
     bool callBack();
+    [[noreturn]] void refuseWhileCallingBack();
 
     ProviderFactory m_factory;
     std::unique_ptr<Provider> m_provider;
