@@ -1,6 +1,7 @@
 #include "DbRequestStore.h"
 
 #include "DB_Dll.h"
+#include "ProgressScope.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
 
@@ -84,28 +85,44 @@ RequestRow DbRequestStore::rowFrom(const Recordset &rs, const ListColumns &c)
 QVector<RequestRow> DbRequestStore::load(const RequestFilter &filter)
 {
     QVector<RequestRow> rows;
-    loadEach(filter, [&rows](RequestRow &&r) {
-        rows.append(std::move(r));
-        return true;
-    });
+    loadEach(filter,
+             [&rows](RequestRow &&r) {
+                 rows.append(std::move(r));
+                 return true;
+             },
+             {});
     return rows;
 }
 
-bool DbRequestStore::loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take)
+bool DbRequestStore::loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take,
+                              const std::function<bool()> &whileWaiting)
 {
     bool more = true;
     TkFunctions tk(m_operator);
     StepRunner steps(Policies::byAnswer([&](const Failure &f) { return tk.ShowErrorDialog(f); }));
     Recordset rs;
     QString sql = RequestQuery::listStatement(filter);
-    steps.run([&] { m_db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
-    const ListColumns columns = rs.isOpen() ? ListColumns(rs) : ListColumns();
-    while (more && !steps.hasLeft() && rs.isOpen() && !rs.eof()) {
-        steps.run([&] { more = take(rowFrom(rs, columns)); });
-        steps.run([&] { rs.moveNext(); });
-    }
+    std::optional<ProgressScope> engine;
+    if (whileWaiting)
+        engine.emplace(m_db.gCnn(), whileWaiting);
+    // Stopped while the database sorted or searched: the rows handed over so far stay, as when
+    // `take` says stop between rows.
+    const bool ran = ProgressScope::unlessStopped([&] {
+        steps.run([&] { m_db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
+        const ListColumns columns = rs.isOpen() ? ListColumns(rs) : ListColumns();
+        while (more && !steps.hasLeft() && rs.isOpen() && !rs.eof()) {
+            steps.run([&] { more = take(rowFrom(rs, columns)); });
+            steps.run([&] { rs.moveNext(); });
+        }
+    });
+    engine.reset();
     m_db.CierraRecordset(rs);
-    return more;
+    return more && ran;
+}
+
+bool DbRequestStore::isWorking() const
+{
+    return m_db.gCnn().isCallingBack();
 }
 
 std::optional<RequestDetail> DbRequestStore::detail(qint32 id)

@@ -13,7 +13,9 @@ public:
     DbRequestStore(DB_Dll &db, Operator &op) : m_db(db), m_operator(op) {}
 
     QVector<RequestRow> load(const RequestFilter &filter) override;
-    bool loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take) override;
+    bool loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take,
+                  const std::function<bool()> &whileWaiting) override;
+    bool isWorking() const override;
     std::optional<RequestDetail> detail(qint32 id) override;
     AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) override;
     // Runs on the connection itself, not through the database object's dialogs and recovery: a

@@ -135,8 +135,10 @@ void FrmClavesAutoriza::vigilarSolicitudes(int seconds)
 
 bool FrmClavesAutoriza::mayPoll() const
 {
+    // A list loading elsewhere on the same connection (a lookup) may be letting the events run
+    // from inside the database's work, where the connection refuses any other statement.
     return m_busy == 0 && !m_closing && isVisible() && !QApplication::activeModalWidget() &&
-           !QApplication::activePopupWidget();
+           !QApplication::activePopupWidget() && !m_store.isWorking();
 }
 
 void FrmClavesAutoriza::onNewRequests(int count, const QDateTime &at)

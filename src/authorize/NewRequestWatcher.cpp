@@ -37,7 +37,7 @@ void NewRequestWatcher::setBaseline(const RequestFilter &filter, qint32 maxId)
 
 bool NewRequestWatcher::poll()
 {
-    if (!m_watching || (m_mayPoll && !m_mayPoll())) {
+    if (!m_watching || m_store.isWorking() || (m_mayPoll && !m_mayPoll())) {
         emit pollSkipped();
         return false;
     }

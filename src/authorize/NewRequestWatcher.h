@@ -52,7 +52,8 @@ signals:
     void connectionLostChanged(bool lost);
     // A poll ran and worked.
     void polled();
-    // A period passed without polling: the window was busy or the list is not the pending one.
+    // A period passed without polling: the window or the store's connection was busy, or the
+    // list is not the pending one.
     void pollSkipped();
 
 private:

@@ -12,11 +12,14 @@ Result run(RequestStore &store, const RequestFilter &filter, RequestListModel &m
     model.clearRows();
     QVector<RequestRow> arrived;
     InterruptibleLoad live(window, [&] { model.appendRows(std::exchange(arrived, {})); });
-    result.complete = store.loadEach(filter, [&](RequestRow &&r) {
-        result.maxId = qMax(result.maxId, r.id);
-        arrived.append(std::move(r));
-        return live.proceed();
-    });
+    result.complete = store.loadEach(
+        filter,
+        [&](RequestRow &&r) {
+            result.maxId = qMax(result.maxId, r.id);
+            arrived.append(std::move(r));
+            return live.proceed();
+        },
+        [&live] { return live.breathe(); });
     result.complete = result.complete && !live.stopped();
     model.appendRows(std::move(arrived));
     model.sortRows();

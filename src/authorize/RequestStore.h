@@ -36,10 +36,14 @@ public:
     // inside (the operator may retry, skip or stop); what was read until then is returned.
     virtual QVector<RequestRow> load(const RequestFilter &filter) = 0;
     // The same requests handed over one at a time as they are read, so that a window shows them
-    // while the rest loads; `take` returns false to stop reading. Returns false when stopped.
-    // A store that reads everything at once hands its rows over afterwards.
-    virtual bool loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take)
+    // while the rest loads; `take` returns false to stop reading. `whileWaiting` (may be empty) is
+    // called every few milliseconds while the database works before or between rows, and returns
+    // false to stop there. Returns false when stopped. A store that reads everything at once
+    // hands its rows over afterwards.
+    virtual bool loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take,
+                          const std::function<bool()> &whileWaiting)
     {
+        Q_UNUSED(whileWaiting);
         for (RequestRow &r : load(filter))
             if (!take(std::move(r)))
                 return false;
@@ -65,6 +69,10 @@ public:
     // Answers a request that is still pending. An answer is stored once at most: a request
     // answered meanwhile is never overwritten.
     virtual AnswerResult answer(qint32 id, int autorizado, const QString &respuesta) = 0;
+
+    // True while the store's connection is in the middle of a statement that lets the events run
+    // (a long list's load): nothing may reach the database from them, so a poll waits its turn.
+    virtual bool isWorking() const { return false; }
 
     // Count and highest ID of the pending requests of the filter (its soloPendientes is ignored)
     // whose ID is above sinceId. Quiet: never asks the operator nor reconnects; a

@@ -3,10 +3,14 @@
 #include "DB_Dll.h"
 #include "LookupQuery.h"
 
-LookupRows DbLookupStore::open(const QString &statement)
+LookupRows DbLookupStore::open(const QString &statement, ProgressHandler whileWorking)
 {
     Recordset rs;
-    m_db.AbrirRecordset(statement, rs, nullptr, 0, 1, -1, true);
+    std::optional<ProgressScope> engine;
+    if (whileWorking)
+        engine.emplace(m_db.gCnn(), std::move(whileWorking));
+    // A stop asked for while the engine works leaves the rows closed, with nothing to tell.
+    ProgressScope::unlessStopped([&] { m_db.AbrirRecordset(statement, rs, nullptr, 0, 1, -1, true); });
     return LookupRows(std::move(rs));
 }
 

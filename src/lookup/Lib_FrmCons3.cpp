@@ -8,6 +8,7 @@
 #include "LookupStore.h"
 #include "NumberText.h"
 #include "Operator.h"
+#include "ProgressScope.h"
 #include "StepRunner.h"
 #include "TkFunctions.h"
 
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -288,8 +290,10 @@ void Lib_FrmCons3::loadStatement()
         m_sqlActual = SQL;
     });
     run.run([&] {
+        // The engine's work before the first row (a sort) lets the window live too; a stop there
+        // leaves the list empty, as Escape right after the first rows leaves it short.
         if (m_services.store)
-            rs = m_services.store->open(SQL);
+            rs = m_services.store->open(SQL, [&live] { return live.breathe(); });
     });
     run.run([&] {
         m_model->setCheckable(CheckBoxes);
@@ -298,6 +302,8 @@ void Lib_FrmCons3::loadStatement()
         if (!rs.isOpen()) {
             m_model->reset({});
             m_cantRegistros = 0;
+            for (QComboBox *box : std::as_const(m_boxes))
+                box->hide();
             return;
         }
         Encolumnar(rs);
@@ -476,6 +482,9 @@ void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cua
     if (!m_live)
         own.emplace(this, [this] { m_model->announceRows(); });
     InterruptibleLoad &live = m_live ? *m_live : *own;
+    // The engine's work between two rows (a search that passes over many) lets the window live
+    // as well; a stop there ends the rows as Escape between them does.
+    const auto engine = rs.whileReading([&live] { return live.breathe(); });
     StepRunner run(Policies::byAnswer(
         [this](const Failure &e) { return reportFailure(e, QStringLiteral("FORM_LOAD")); }));
     while (!run.hasLeft()) {
@@ -484,7 +493,7 @@ void Lib_FrmCons3::Leer(LookupRows &rs, qint32 Cdesde, std::optional<qint32> Cua
         if (atEnd || run.hasLeft())
             break;
         runStep(run, [&] { reading.readRow(); });
-        runStep(run, [&] { rs.next(); });
+        runStep(run, [&] { ProgressScope::unlessStopped([&] { rs.next(); }); });
         if (!live.proceed())
             break;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "FieldRef.h"
+#include "ProgressScope.h"
 #include "Recordset.h"
 
 #include <QList>
 #include <QVariant>
+#include <optional>
 #include <span>
 
 // The rows of a lookup statement, read forward once. Every store hands them out over a result set
@@ -34,6 +36,16 @@ public:
     QVariant value(int index) const { return m_set.value(index); }
     // Throws 3265 when the field is missing.
     QVariant value(const QString &name) const { return m_set.value(name); }
+
+    // `handler` answers, for as long as the returned scope lasts, while the engine works on a
+    // fetch of these rows (a search that passes over many); a stop ends next() with
+    // StatementStopped. Rows without a connection behind them never call it.
+    std::optional<ProgressScope> whileReading(ProgressHandler handler) const
+    {
+        if (Connection *connection = m_set.activeConnection())
+            return std::optional<ProgressScope>(std::in_place, *connection, std::move(handler));
+        return std::nullopt;
+    }
 
     // Lets the engine's statement go before the rows are destroyed.
     void close()

@@ -15,8 +15,10 @@ public:
 
     // The rows of a statement in the suite's dialect, read forward. When the statement does not
     // open the rows are not open either: the store has already told the operator why. A failure
-    // while reading throws Failure from the rows themselves.
-    virtual LookupRows open(const QString &statement) = 0;
+    // while reading throws Failure from the rows themselves. `whileWorking`, when given, answers
+    // while the engine works before the first row (a long sort); when it says stop, the rows are
+    // not open and nobody is told anything.
+    virtual LookupRows open(const QString &statement, ProgressHandler whileWorking = {}) = 0;
 
     // The names of a table's columns in order; empty when the table cannot be read (the operator
     // has been told why).

@@ -16,6 +16,12 @@ public:
     }
 
     QVector<RequestRow> load(const RequestFilter &filter) override { return m_inner.load(filter); }
+    bool loadEach(const RequestFilter &filter, const std::function<bool(RequestRow &&)> &take,
+                  const std::function<bool()> &whileWaiting) override
+    {
+        return m_inner.loadEach(filter, take, whileWaiting);
+    }
+    bool isWorking() const override { return m_inner.isWorking(); }
     std::optional<RequestDetail> detail(qint32 id) override { return m_inner.detail(id); }
     std::optional<PendingSummary> pendingSummary(const RequestFilter &filter, qint32 sinceId) override
     {

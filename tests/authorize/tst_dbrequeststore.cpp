@@ -2,6 +2,7 @@
 #include "DbRequestStore.h"
 #include "FaultInjectingProvider.h"
 #include "FrmClavesAutoriza.h"
+#include "NewRequestWatcher.h"
 #include "Recordset.h"
 #include "ScriptedOperator.h"
 
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <sqlite3.h>
@@ -84,6 +86,28 @@ struct StoreFixture
         if (rs.eof())
             return {-1, QString()};
         return {rs.value(0).toInt(), rs.value(1).toString()};
+    }
+    // MA_CUENTAS as a view the engine builds and sorts before the list's first row (the list
+    // joins it), as a large list's ORDER BY does.
+    void slowAccounts() const
+    {
+        sqlite3 *h = nullptr;
+        sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("VENTAS.db"))).constData(), &h);
+        const int rc = sqlite3_exec(
+            h,
+            "DROP TABLE MA_CUENTAS; CREATE VIEW MA_CUENTAS AS WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL "
+            "SELECT I + 1 FROM N WHERE I < 300000) SELECT 'C' || I AS CODIGO, 'Cuenta ' || I AS "
+            "DESCRIPCION, 0 AS CONFIDENCIAL FROM N ORDER BY 2 DESC",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        if (rc != SQLITE_OK)
+            qFatal("slowAccounts");
+    }
+    static RequestFilter today()
+    {
+        RequestFilter filter;
+        filter.fechaDesde = filter.fechaHasta = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return filter;
     }
     int updatesSent() const
     {
@@ -249,6 +273,86 @@ private slots:
         const auto after = f.store->pendingSummary(filter, 0);
         QVERIFY(after);
         QCOMPARE(after->count, qint64(Requests - 1));
+    }
+
+    // While the database works before the first row, the store's caller is called back; nothing
+    // else may use the connection then: the watcher skips its turn (no lost connection shown) and
+    // a statement is refused. A stop there ends the load with no row and nothing shown, and the
+    // connection answers the next statement.
+    void stopWhileTheDatabaseSortsHandsOverNothing()
+    {
+        StoreFixture f;
+        f.slowAccounts();
+        NewRequestWatcher watcher(*f.store);
+        watcher.setBaseline(StoreFixture::today(), 0);
+        QSignalSpy skipped(&watcher, &NewRequestWatcher::pollSkipped);
+        QSignalSpy lost(&watcher, &NewRequestWatcher::connectionLostChanged);
+        int calls = 0, taken = 0;
+        bool polled = true;
+        qint32 refused = 0;
+        const bool complete = f.store->loadEach(
+            StoreFixture::today(),
+            [&](RequestRow &&) {
+                ++taken;
+                return true;
+            },
+            [&] {
+                ++calls;
+                polled = watcher.poll();
+                try {
+                    f.db->gCnn().execute(RequestQuery::detailStatement(1));
+                } catch (const Failure &e) {
+                    refused = e.number();
+                }
+                return false;
+            });
+        QVERIFY(!complete);
+        QCOMPARE(calls, 1);
+        QCOMPARE(taken, 0);
+        QVERIFY(!polled);
+        QCOMPARE(skipped.size(), 1);
+        QCOMPARE(refused, Ado::adErrStillExecuting);
+        QCOMPARE(f.op.shown().size(), 0);
+
+        QVERIFY(watcher.poll());
+        QCOMPARE(lost.size(), 0);
+        const auto summary = f.store->pendingSummary(StoreFixture::today(), 0);
+        QVERIFY(summary);
+        QCOMPARE(summary->count, qint64(Requests));
+    }
+
+    // In the window: the events run while the database sorts, and Escape then leaves the list as
+    // one right after the first rows would, only empty; nothing is shown.
+    void escapeWhileTheDatabaseSortsLeavesTheListEmpty()
+    {
+        StoreFixture f;
+        FrmClavesAutoriza w(*f.store, f.op, {});
+        w.formLoad();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.model()->rowCount(), Requests);
+        f.slowAccounts();
+        bool loading = false;
+        int rowsMeanwhile = -1;
+        auto *list = w.findChild<QTreeView *>(QStringLiteral("Lvw"));
+        QTimer::singleShot(0, &w, [&] {
+            if (!loading)
+                return;
+            rowsMeanwhile = w.model()->rowCount();
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        loading = true;
+        w.Cargar();
+        loading = false;
+
+        QCOMPARE(rowsMeanwhile, 0);
+        QCOMPARE(w.model()->rowCount(), 0);
+        QVERIFY(w.isVisible());
+        QCOMPARE(f.op.shown().size(), 0);
+        QVERIFY(!f.db->gCnn().progressHandler());
+        const auto summary = f.store->pendingSummary(StoreFixture::today(), 0);
+        QVERIFY(summary);
+        QCOMPARE(summary->count, qint64(Requests));
     }
 
     // A reply longer than MENSAJE_2: the window holds it to the column's defined size, so the

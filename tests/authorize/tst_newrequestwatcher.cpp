@@ -12,8 +12,10 @@ class FakeStore : public RequestStore
 public:
     QList<qint32> pending;
     bool failing = false;
+    bool working = false;
     QList<QPair<RequestFilter, qint32>> asked;
 
+    bool isWorking() const override { return working; }
     QVector<RequestRow> load(const RequestFilter &) override { return {}; }
     std::optional<RequestDetail> detail(qint32) override { return std::nullopt; }
     AnswerResult answer(qint32, int, const QString &) override { return {}; }
@@ -138,15 +140,19 @@ private slots:
     void noPollWhileBusyOrOnTheAuthorizedList_data()
     {
         QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("working");
         QTest::addColumn<bool>("pendingList");
-        QTest::newRow("busy") << true << true;
-        QTest::newRow("authorized list") << false << false;
+        QTest::newRow("busy") << true << false << true;
+        QTest::newRow("connection in the middle of a statement") << false << true << true;
+        QTest::newRow("authorized list") << false << false << false;
     }
     void noPollWhileBusyOrOnTheAuthorizedList()
     {
         QFETCH(bool, busy);
+        QFETCH(bool, working);
         QFETCH(bool, pendingList);
         watcher->setGate([busy] { return !busy; });
+        store.working = working;
         RequestFilter f = pendingFilter();
         f.soloPendientes = pendingList;
         watcher->setBaseline(f, 8);

@@ -17,7 +17,8 @@ public:
     int handedOver = 0;
 
     QVector<RequestRow> load(const RequestFilter &) override { return {}; }
-    bool loadEach(const RequestFilter &, const std::function<bool(RequestRow &&)> &take) override
+    bool loadEach(const RequestFilter &, const std::function<bool(RequestRow &&)> &take,
+                  const std::function<bool()> &) override
     {
         for (int i = 1; i <= Limit; ++i) {
             RequestRow r;

@@ -47,7 +47,7 @@ public:
     QString connection = QStringLiteral("Provider=Memoria");
     std::optional<Failure> lookupFailure; // every row lookup fails with it
 
-    LookupRows open(const QString &statement) override
+    LookupRows open(const QString &statement, ProgressHandler) override
     {
         opened.append(statement);
         const auto found = m_results.constFind(statement.trimmed());

@@ -155,6 +155,46 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     }
 
+    // While the engine sorts, before the first row, the window runs its events too; Escape then
+    // stops the statement and leaves the list as one right after the first rows would, only
+    // empty: no error shown, the window open, the connection ready for the next statement.
+    void escapeStopsTheSortBeforeTheFirstRow()
+    {
+        m_fx.errors.clear();
+        m_fx.op.clear();
+        Lib_FrmCons3 w(m_fx.services());
+        w.SQL = QStringLiteral("SELECT Codigo, Descripcion FROM MA_MUCHAS ORDER BY UPPER(Descripcion) DESC");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        bool loading = false;
+        int rowsMeanwhile = -1;
+        QTimer::singleShot(0, &w, [&] {
+            if (!loading)
+                return;
+            rowsMeanwhile = w.model()->rowCount();
+            QTest::keyClick(w.listView(), Qt::Key_Escape);
+        });
+        loading = true;
+        w.Load();
+        loading = false;
+
+        QCOMPARE(rowsMeanwhile, 0);
+        QCOMPARE(w.CantRegistros(), 0);
+        QCOMPARE(w.model()->rowCount(), 0);
+        QVERIFY(w.isLoaded());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(m_fx.errors, QStringList());
+        QCOMPARE(m_fx.op.shown().size(), 0);
+        QVERIFY(!m_fx.db->gCnn().isCallingBack());
+        QVERIFY(!m_fx.db->gCnn().progressHandler());
+        // The next load on the same connection reads as usual.
+        w.SQL = QStringLiteral("SELECT Codigo, Descripcion FROM MA_MUCHAS WHERE Codigo < '0000010'");
+        w.Load();
+        QCOMPARE(w.CantRegistros(), 10);
+        QCOMPARE(w.model()->columnCount(), 2);
+    }
+
     // A search in a column the list is not sorted by finds the first row in list order, also when
     // the text is within, or leaves, the beginning every cell of the column shares.
     void searchesAnUnsortedColumn_data()

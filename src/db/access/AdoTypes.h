@@ -69,6 +69,9 @@ inline constexpr qint32 E_FAIL = -2147467259;            // 0x80004005: provider
 inline constexpr qint32 DB_E_DATAOVERFLOW = -2147217833; // 0x80040E57: text longer than the column
 inline constexpr qint32 DB_E_ROWNOTFOUND = -2147217864;  // 0x80040E38: the row to update is gone or changed
 
+// The component's own: an operation asked for while the connection is still running a statement.
+inline constexpr qint32 adErrStillExecuting = 3711;
+
 inline constexpr const char *ComponentSource = "Microsoft OLE DB Provider for SQL Server";
 
 } // namespace Ado

@@ -4,11 +4,14 @@
 #include "Recordset.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
 const QString ClosedText = QStringLiteral("No se permite realizar esta operación si el objeto está cerrado.");
 const QString OpenText = QStringLiteral("No se permite realizar esta operación si el objeto está abierto.");
+const QString StillExecutingText =
+    QStringLiteral("No se permite realizar esta operación mientras la conexión ejecuta otra instrucción.");
 const QString UnusableText = QStringLiteral("No se puede usar la conexión para realizar esta operación. Está "
                                             "cerrada o no es válida en este contexto.");
 
@@ -63,6 +66,30 @@ void Connection::requireOpen()
         raise(Failure::ConnectionUnusable, UnusableText);
 }
 
+// SQLite forbids any use of a connection from inside its progress handler, and no other engine
+// could answer either while it is in the middle of a statement: whatever runs in the handler (the
+// window's events) is refused with a clear error instead.
+void Connection::refuseWhileCallingBack()
+{
+    raise(Ado::adErrStillExecuting, StillExecutingText);
+}
+
+bool Connection::callBack()
+{
+    m_callingBack = true;
+    const auto idle = qScopeGuard([this] { m_callingBack = false; });
+    return m_progress();
+}
+
+void Connection::setProgressHandler(ProgressHandler handler)
+{
+    requireIdle();
+    m_progress = std::move(handler);
+    if (m_provider)
+        m_provider->setProgressHandler(m_progress ? ProgressHandler([this] { return callBack(); })
+                                                  : ProgressHandler());
+}
+
 void Connection::open(const QString &connectionString, const QString &user, const QString &password, int)
 {
     if (isOpen())
@@ -83,6 +110,8 @@ void Connection::open(const QString &connectionString, const QString &user, cons
         throw Failure(e.number, e.description, e.source);
     }
     provider->setCommandTimeout(m_commandTimeout);
+    if (m_progress)
+        provider->setProgressHandler([this] { return callBack(); });
     const QString u = user.isEmpty() ? cs.valueOf({"UId", "User Id", "User"}) : user;
     const QString p = password.isEmpty() ? cs.valueOf({"Pwd", "Password"}) : password;
     guarded([&](ErrorList &errors) { provider->open(cs, u, p, errors); });
@@ -91,6 +120,7 @@ void Connection::open(const QString &connectionString, const QString &user, cons
 
 void Connection::close()
 {
+    requireIdle();
     if (!isOpen())
         raise(Failure::ObjectClosed, ClosedText);
     m_provider->close();

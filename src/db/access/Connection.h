@@ -54,6 +54,19 @@ public:
     ErrorList &errors() { return m_errors; }
     const ErrorList &errors() const { return m_errors; }
 
+    // Calls `handler` while the engine works on a statement of this connection, also after a
+    // reopen (Provider::setProgressHandler); an empty one removes it. While the handler runs, the
+    // engine is in the middle of a statement: every other use of the connection is refused.
+    void setProgressHandler(ProgressHandler handler);
+    const ProgressHandler &progressHandler() const { return m_progress; }
+    bool isCallingBack() const { return m_callingBack; }
+    // Throws 3711 while the progress handler runs; checked before every fetch, so kept inline.
+    void requireIdle()
+    {
+        if (m_callingBack)
+            refuseWhileCallingBack();
+    }
+
     // The engine behind an open connection (nullptr when closed); for result sets.
     Provider *provider() const { return m_provider.get(); }
 
@@ -69,6 +82,8 @@ public:
 private:
     void requireOpen();
     void replaceErrors(ErrorList &fresh, const Failure &failure);
+    bool callBack();
+    [[noreturn]] void refuseWhileCallingBack();
 
     ProviderFactory m_factory;
     std::unique_ptr<Provider> m_provider;
@@ -77,10 +92,13 @@ private:
     int m_cursorLocation = Ado::adUseServer;
     int m_commandTimeout = 30;
     int m_isolationLevel = Ado::adXactReadCommitted;
+    ProgressHandler m_progress;
+    bool m_callingBack = false;
 };
 
 template <class F> auto Connection::guarded(F step) -> decltype(step(std::declval<ErrorList &>()))
 {
+    requireIdle();
     ErrorList fresh;
     try {
         return step(fresh);

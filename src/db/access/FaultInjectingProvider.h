@@ -55,6 +55,10 @@ public:
     std::unique_ptr<ResultCursor> columns(const QString &table, ErrorList &errors) override;
 
     void setCommandTimeout(int seconds) override { m_inner->setCommandTimeout(seconds); }
+    void setProgressHandler(ProgressHandler handler) override
+    {
+        m_inner->setProgressHandler(std::move(handler));
+    }
     void setDefaultDatabase(const QString &name, ErrorList &errors) override;
     QString defaultDatabase() const override { return m_inner->defaultDatabase(); }
 

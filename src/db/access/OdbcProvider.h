@@ -9,6 +9,8 @@ class OdbcCursor;
 // reports decides the dialect: SQL Server receives the statements as written, PostgreSQL through
 // PostgresDialect, Oracle as the database object already translated them. Errors carry SQL
 // Server's native numbers; a broken or refused connection gives native error 11 and E_FAIL.
+// It keeps Provider's progress handler that does nothing: ODBC calls nobody back while the server
+// works, so its statements cannot be stopped half-way (SQLCancel would need a second thread).
 class OdbcProvider : public Provider
 {
 public:

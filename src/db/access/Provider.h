@@ -11,6 +11,17 @@
 #include <memory>
 #include <span>
 
+// Asked while the engine works on a statement (its execution and each fetch), at most every few
+// milliseconds: true lets the statement go on, false stops it.
+using ProgressHandler = std::function<bool()>;
+
+// A statement that its progress handler stopped. Not a Failure, so no step runner turns it into
+// a question to the operator or a retry: whoever installed the handler asked for it. The
+// connection stays usable for the next statement.
+struct StatementStopped
+{
+};
+
 // The rows of one result, read forward. A provider keeps the engine's statement open behind it,
 // so a large result is never copied before the caller reads it.
 class ResultCursor
@@ -77,6 +88,10 @@ public:
     virtual std::unique_ptr<ResultCursor> columns(const QString &table, ErrorList &errors) = 0;
 
     virtual void setCommandTimeout(int seconds) = 0;
+    // Calls `handler` while the engine works on a statement (see ProgressHandler); a statement it
+    // stops throws StatementStopped. An empty handler removes it. An engine that cannot call back
+    // keeps this default, and its statements run to their end.
+    virtual void setProgressHandler(ProgressHandler handler) { Q_UNUSED(handler); }
     virtual void setDefaultDatabase(const QString &name, ErrorList &errors) = 0;
     virtual QString defaultDatabase() const = 0;
 };

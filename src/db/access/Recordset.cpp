@@ -54,6 +54,11 @@ void Recordset::close()
     d = std::make_unique<Impl>();
 }
 
+Connection *Recordset::activeConnection() const
+{
+    return isOpen() ? d->connection : nullptr;
+}
+
 bool Recordset::bof() const
 {
     if (!isOpen())

@@ -35,6 +35,8 @@ public:
     bool isOpen() const { return state() == Ado::adStateOpen; }
     void close(); // throws 3704 when closed; 3219 when an edit is in progress
     QString source() const { return m_source; }
+    // The connection the set reads from (nullptr when closed or made without one).
+    Connection *activeConnection() const;
     int cursorType() const { return m_cursorType; }
     int lockType() const { return m_lockType; }
     void setCursorType(int type) { m_cursorType = type; }

@@ -62,6 +62,8 @@ struct Recordset::Impl
     {
         if (exhausted)
             return false;
+        if (connection)
+            connection->requireIdle();
         if (!cursor || !cursor->fetch()) {
             exhausted = true;
             cursor.reset(); // frees the engine's statement as soon as the rows are all here
@@ -82,6 +84,8 @@ struct Recordset::Impl
     // Reads through the connection, so that an engine failure lands in its error list.
     bool advanceStream()
     {
+        if (connection)
+            connection->requireIdle();
         try {
             return cursor->fetch();
         } catch (const ProviderFailure &f) {

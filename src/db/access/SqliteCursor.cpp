@@ -1,12 +1,14 @@
 #include "SqliteCursor.h"
 
 #include "SqliteErrors.h"
+#include "SqliteProgress.h"
 #include "VectorState.h"
 
 #include <sqlite3.h>
 
-SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live)
-    : m_db(db), m_statement(statement), m_live(live)
+SqliteCursor::SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live,
+                           SqliteProgress *progress)
+    : m_db(db), m_statement(statement), m_live(live), m_progress(progress)
 {
 }
 
@@ -29,7 +31,13 @@ void SqliteCursor::finish()
 
 void SqliteCursor::start()
 {
-    const int rc = sqlite3_step(m_statement);
+    const int rc = SqliteProgress::step(m_progress, m_statement);
+    try {
+        SqliteProgress::raiseIfStopped(m_progress);
+    } catch (...) {
+        finish();
+        throw;
+    }
     if (rc == SQLITE_ROW) {
         m_state = State::FirstPending;
     } else if (rc == SQLITE_DONE) {
@@ -121,7 +129,7 @@ bool SqliteCursor::fetch()
     case State::OnRow:
         break;
     }
-    const int rc = sqlite3_step(m_statement);
+    const int rc = SqliteProgress::step(m_progress, m_statement);
     // A step copies the row with the C library, which may leave the vector registers' upper halves
     // in use; every number a reader then converts would pay for it (VectorState.h).
     VectorState::clearUpper();
@@ -133,6 +141,7 @@ bool SqliteCursor::fetch()
         m_live->removeOne(this);
         m_live = nullptr;
     }
+    SqliteProgress::raiseIfStopped(m_progress);
     if (rc != SQLITE_DONE)
         SqliteErrors::raise(m_db, rc);
     return false;

@@ -13,16 +13,21 @@ struct sqlite3_stmt;
 // While the statement is unfinished it holds a read snapshot of the file; before the connection
 // writes outside a transaction the provider spills such cursors (reads their remaining rows into
 // memory and finishes the statement), since a stale snapshot cannot take the write lock.
+class SqliteProgress;
+
 class SqliteCursor : public ResultCursor
 {
 public:
-    // Takes ownership of `statement`. `live` is the provider's list of unfinished cursors.
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live);
+    // Takes ownership of `statement`. `live` is the provider's list of unfinished cursors;
+    // `progress` its progress handler, which may stop the first step and the fetches.
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *statement, QList<SqliteCursor *> *live,
+                 SqliteProgress *progress = nullptr);
     ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor &) = delete;
     SqliteCursor &operator=(const SqliteCursor &) = delete;
 
-    // Steps to the first row and describes the columns; throws ProviderFailure.
+    // Steps to the first row and describes the columns; throws ProviderFailure, or
+    // StatementStopped when the progress handler stopped it.
     void start();
 
     const QList<FieldInfo> &fields() const override { return m_fields; }
@@ -48,6 +53,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QList<SqliteCursor *> *m_live = nullptr;
+    SqliteProgress *m_progress = nullptr;
     QList<FieldInfo> m_fields;
     QVector<SqliteCursorTypes::ValueKind> m_kinds;
     // Storage the streamed values of each column reuse (see ColumnCache).

@@ -165,6 +165,7 @@ void SqliteProvider::openFile(const QString &database)
     sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     SqliteFunctions::registerAll(m_db);
     SqliteProviderLengthRules::install(m_db);
+    m_progress.install(m_db);
 }
 
 void SqliteProvider::close()
@@ -287,7 +288,7 @@ void SqliteProvider::runStatement(sqlite3_stmt *st, bool stream, bool, std::uniq
         beforeWrite();
     const QByteArray word = firstWord(st);
     if (sqlite3_column_count(st) > 0) {
-        auto cursor = std::make_unique<SqliteCursor>(m_db, st, &m_liveCursors);
+        auto cursor = std::make_unique<SqliteCursor>(m_db, st, &m_liveCursors, &m_progress);
         cursor->start();
         if (!result && stream)
             result = std::move(cursor);
@@ -298,8 +299,9 @@ void SqliteProvider::runStatement(sqlite3_stmt *st, bool stream, bool, std::uniq
     }
     StatementGuard guard{st};
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = SqliteProgress::step(&m_progress, st)) == SQLITE_ROW) {
     }
+    SqliteProgress::raiseIfStopped(&m_progress);
     if (rc != SQLITE_DONE)
         SqliteErrors::raise(m_db, rc);
     if (changesRows(word))

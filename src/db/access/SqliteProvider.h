@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Provider.h"
+#include "SqliteProgress.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,6 +46,10 @@ public:
     std::unique_ptr<ResultCursor> columns(const QString &table, ErrorList &errors) override;
 
     void setCommandTimeout(int seconds) override;
+    void setProgressHandler(ProgressHandler handler) override
+    {
+        m_progress.setHandler(m_db, std::move(handler));
+    }
     // Another database of the same folder: the connection reopens on its file.
     void setDefaultDatabase(const QString &name, ErrorList &errors) override;
     QString defaultDatabase() const override { return m_database; }
@@ -72,4 +77,5 @@ private:
     int m_timeoutSeconds = 30;
     int m_tranCount = 0;
     QList<SqliteCursor *> m_liveCursors;
+    SqliteProgress m_progress;
 };
