@@ -148,7 +148,7 @@ const QList<Setting> &all()
         l << environment(ProgramFolder::EnvironmentVariable, "folder", "the executable's folder",
                          "ProgramFolder (src/toolkit)")
           << environment(SqliteProvider::DataFolderVariable, "folder of the embedded engine's databases",
-                         "the program folder", "SqliteProvider (src/db/access)")
+                         "the program folder", "SqliteProvider (src/db/sqlite)")
           << environment(OdbcTarget::SqlServerDriverVariable, "ODBC driver name",
                          OdbcTarget::DefaultSqlServerDriver, "OdbcTarget (src/db/access)")
           << environment(OdbcTarget::OracleDriverVariable, "ODBC driver name",
