@@ -148,13 +148,13 @@ const QList<Setting> &all()
         l << environment(ProgramFolder::EnvironmentVariable, "folder", "the executable's folder",
                          "ProgramFolder (src/toolkit)")
           << environment(SqliteProvider::DataFolderVariable, "folder of the embedded engine's databases",
-                         "the program folder", "SqliteProvider (src/db/access)")
+                         "the program folder", "SqliteProvider (src/db/sqlite)")
           << environment(OdbcTarget::SqlServerDriverVariable, "ODBC driver name",
-                         OdbcTarget::DefaultSqlServerDriver, "OdbcTarget (src/db/access)")
+                         OdbcTarget::DefaultSqlServerDriver, "OdbcTarget (src/db/odbc)")
           << environment(OdbcTarget::OracleDriverVariable, "ODBC driver name",
-                         OdbcTarget::DefaultOracleDriver, "OdbcTarget (src/db/access)")
+                         OdbcTarget::DefaultOracleDriver, "OdbcTarget (src/db/odbc)")
           << environment(OdbcTarget::AccessDriverVariable, "ODBC driver name",
-                         OdbcTarget::DefaultAccessDriver, "OdbcTarget (src/db/access)")
+                         OdbcTarget::DefaultAccessDriver, "OdbcTarget (src/db/odbc)")
           << CheckStartup;
         return l;
     }();
