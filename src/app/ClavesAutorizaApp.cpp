@@ -98,7 +98,8 @@ FrmClavesAutoriza &ClavesAutorizaApp::start(const QString &Comando)
         const QString error = MobileSchema::ensure(s.gDB());
         m_answerLogReady = error.isEmpty();
         if (!m_answerLogReady)
-            m_operator.messageBox(error, 48, QCoreApplication::applicationName());
+            m_operator.messageBox(error, MsgBox::OkOnly | MsgBox::Exclamation,
+                                  QCoreApplication::applicationName());
     }
     m_window->formLoad();
     // The notice of new requests: period in seconds from the setting (default 15, 0 off).
