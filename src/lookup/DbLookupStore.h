@@ -11,7 +11,7 @@ class DbLookupStore : public LookupStore
 public:
     explicit DbLookupStore(DB_Dll &db) : m_db(db) {}
 
-    LookupRows open(const QString &statement, ProgressHandler whileWorking) override;
+    LookupRows open(const QString &statement, ProgressHandler whileWorking = {}) override;
     QStringList columnsOf(const QString &table) override;
     std::optional<QVariant> valueInRow(const QString &table, const QString &keyField, const QString &key,
                                        const QString &field) override;
