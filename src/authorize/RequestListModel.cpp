@@ -290,9 +290,17 @@ void RequestListModel::markAnswered(int r, const QString &aut, const QString &es
 
 void RequestListModel::setNewIds(QSet<qint32> ids)
 {
+    // Only the rows whose mark changes are announced: a change over the whole list makes the view
+    // look at every row, which over a long list costs as much as reading it.
+    QSet<qint32> changed = m_newIds;
+    changed.unite(ids);
+    changed.subtract(QSet<qint32>(m_newIds).intersect(ids));
     m_newIds = std::move(ids);
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
+    if (changed.isEmpty() || m_rows.isEmpty())
+        return;
+    for (int i = 0; i < int(m_order.size()); ++i)
+        if (changed.contains(row(i).id))
+            emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
 }
 
 void RequestListModel::clearRows()

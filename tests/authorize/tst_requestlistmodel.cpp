@@ -1,8 +1,12 @@
 #include "RequestListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 // The request list's order: texts in Spanish order with letter case ignored, dates by date (none
 // first), rows equal in the clicked column keeping the order they had, and the selected request
@@ -97,6 +101,42 @@ private slots:
         QCOMPARE(m.row(selection.currentIndex().row()).id, 2);
         QCOMPARE(selection.selectedRows().size(), 1);
         QCOMPARE(m.row(selection.selectedRows().first().row()).id, 2);
+    }
+
+    // Marking requests as new announces exactly the rows whose mark changes (in bold), and
+    // nothing when the marks stay as they were.
+    void newMarksAnnounceTheirRows()
+    {
+        RequestListModel m;
+        m.setRows(rows());
+        m.sort(RequestListModel::Usuario, Qt::AscendingOrder);
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        const auto announced = [&] {
+            QList<qint32> out;
+            for (const QList<QVariant> &args : std::as_const(changed)) {
+                const QModelIndex from = args.at(0).toModelIndex();
+                const QModelIndex to = args.at(1).toModelIndex();
+                for (int r = from.row(); r <= to.row(); ++r)
+                    out.append(m.row(r).id);
+            }
+            changed.clear();
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const auto bold = [&](qint32 id) {
+            return m.data(m.index(m.rowOfId(id), 0), Qt::FontRole).value<QFont>().bold();
+        };
+        m.setNewIds({1, 2});
+        QCOMPARE(announced(), (QList<qint32>{1, 2}));
+        QVERIFY(bold(1) && bold(2) && !bold(3));
+        m.setNewIds({2, 3});
+        QCOMPARE(announced(), (QList<qint32>{1, 3}));
+        QVERIFY(!bold(1) && bold(2) && bold(3));
+        m.setNewIds({2, 3});
+        QCOMPARE(announced(), QList<qint32>());
+        m.setNewIds({});
+        QCOMPARE(announced(), (QList<qint32>{2, 3}));
+        QVERIFY(!bold(2) && !bold(3));
     }
 };
 
