@@ -35,18 +35,27 @@ bool InterruptibleLoad::breatheNow()
         return false;
     // Nothing to answer while the window is not on screen (the first load before it shows).
     if (m_window && m_window->isVisible()) {
-        if (m_show && (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowIntervalMs)) {
+        // The person's events first; the rows so far, when their turn has come, after them and
+        // painted at once, so that the showing (a layout of the whole list) never lengthens the
+        // time the window spends loading without answering.
+        processEvents();
+        if (m_show && !m_stopped && (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowIntervalMs)) {
             m_show();
             m_sinceShown.start();
+            processEvents();
         }
-        // Filtering only around the event processing leaves dialogs opened by the load itself (a
-        // failure's question) working as usual.
-        qApp->installEventFilter(this);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        qApp->removeEventFilter(this);
     }
     m_sinceEvents.restart();
     return !m_stopped;
+}
+
+void InterruptibleLoad::processEvents()
+{
+    // Filtering only around the event processing leaves dialogs opened by the load itself (a
+    // failure's question) working as usual.
+    qApp->installEventFilter(this);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(this);
 }
 
 bool InterruptibleLoad::inWindow(QObject *o) const

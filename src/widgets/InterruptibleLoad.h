@@ -11,12 +11,11 @@
 class QEvent;
 
 // A long load in a window that stays live. Called once per row, it lets the event loop run every
-// few tens of milliseconds (after `show` has handed the rows so far to the views), so the window
-// paints, scrolls and answers. Escape, or closing the window, stops the load at once; the
-// person's other keys wait and reach the window, in order, when the load ends; clicks in the
-// window (other than on its scroll bars) are dropped meanwhile, since a button or a row clicked
-// then would start other work in the middle of the load. A close asked for during the load
-// happens once it has ended.
+// few tens of milliseconds, and then, every few hundred, `show` hands the rows so far to the views
+// and they paint, so the window scrolls and answers. Escape, or closing the window, stops the load at once;
+// the person's other keys wait and reach the window, in order, when the load ends; clicks in the window
+// (other than on its scroll bars) are dropped meanwhile, since a button or a row clicked then would start
+// other work in the middle of the load. A close asked for during the load happens once it has ended.
 class InterruptibleLoad : public QObject
 {
 public:
@@ -51,6 +50,7 @@ protected:
 private:
     static constexpr int RowsPerCheck = 256;
     bool inWindow(QObject *o) const;
+    void processEvents();
 
     QPointer<QWidget> m_window;
     std::function<void()> m_show;

@@ -72,8 +72,14 @@ private slots:
         auto *list = w.findChild<QTreeView *>(QStringLiteral("Lvw"));
         QVERIFY(list);
 
+        // The person acts as soon as the list shows rows while it loads.
         int shownWhileLoading = -1;
-        QTimer::singleShot(0, &w, [&] {
+        QTimer person;
+        person.setInterval(0);
+        QObject::connect(&person, &QTimer::timeout, &w, [&] {
+            if (w.model()->rowCount() == 0)
+                return;
+            person.stop();
             shownWhileLoading = w.model()->rowCount();
             QTest::keyClicks(user, QStringLiteral("AB"));
             if (byClose)
@@ -81,6 +87,7 @@ private slots:
             else
                 QTest::keyClick(list, Qt::Key_Escape);
         });
+        person.start();
         w.Cargar();
 
         QVERIFY(shownWhileLoading > 0);

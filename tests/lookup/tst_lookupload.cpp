@@ -26,12 +26,19 @@ private slots:
         w.SQL = QStringLiteral("SELECT Codigo, Descripcion FROM MA_MUCHAS");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The person acts as soon as the list shows rows while it loads.
         int shownWhileLoading = -1;
-        QTimer::singleShot(0, &w, [&] {
+        QTimer person;
+        person.setInterval(0);
+        QObject::connect(&person, &QTimer::timeout, &w, [&] {
+            if (w.model()->rowCount() == 0)
+                return;
+            person.stop();
             shownWhileLoading = w.model()->rowCount();
             QTest::keyClicks(w.searchBox(0)->lineEdit(), QStringLiteral("00000"));
             QTest::keyClick(w.listView(), Qt::Key_Escape);
         });
+        person.start();
         w.Load();
 
         QVERIFY(shownWhileLoading > 0);
