@@ -294,18 +294,18 @@ void Lib_FrmCons3::CmdNuevo_Click()
 
 void Lib_FrmCons3::prepareSearchWhileIdle()
 {
-    // A column at a time, in steps short enough to keep the window answering: by the first key
-    // typed in a search box its column is usually ready.
+    // A column at a time, each step waiting at most a few milliseconds for the keys made beside
+    // the load, so the window keeps answering: by the first key typed in a search box its column
+    // is usually ready.
     const int load = ++m_loadCount;
     QTimer::singleShot(0, this, [this, load] { prepareSearchStep(load, 0); });
 }
 
 void Lib_FrmCons3::prepareSearchStep(int load, int column)
 {
-    constexpr int RowsPerStep = 65536;
     if (load != m_loadCount || column >= m_model->columnCount())
         return;
-    const int next = m_model->prepareSearch(column, RowsPerStep) ? column + 1 : column;
+    const int next = m_model->prepareSearch(column) ? column + 1 : column;
     QTimer::singleShot(0, this, [this, load, next] { prepareSearchStep(load, next); });
 }
 

@@ -357,9 +357,8 @@ const SortKeys &LookupListModel::searchKeys(int column, const std::function<void
     return keys;
 }
 
-bool LookupListModel::prepareSearch(int column, int rows) const
+bool LookupListModel::prepareSearch(int column) const
 {
-    Q_UNUSED(rows);
     if (column < 0 || column >= m_columns || m_announced == 0)
         return true;
     if (m_background.pending() > 0) {

@@ -86,9 +86,8 @@ public:
     int findPrefix(int column, const QString &text) const;
     // Makes the search keys of a column ready, so the first search in it costs no more than the
     // next: false while the worker still makes them (after a few milliseconds' wait), true once
-    // the column is ready (or is no column). The window asks while idle after a load. `rows` is
-    // kept for the callers: the keys of a changed column are made again at once.
-    bool prepareSearch(int column, int rows = std::numeric_limits<int>::max()) const;
+    // the column is ready (or is no column). The window asks while idle after a load.
+    bool prepareSearch(int column) const;
 
 private:
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
