@@ -50,36 +50,42 @@ DbRequestStore::ListColumns::ListColumns(const Recordset &rs)
 {
 }
 
-RequestRow DbRequestStore::rowFrom(const Recordset &rs)
+RequestRow DbRequestStore::ListRowReader::row(const Recordset &rs)
 {
-    return rowFrom(rs, ListColumns(rs));
-}
-
-RequestRow DbRequestStore::rowFrom(const Recordset &rs, const ListColumns &c)
-{
+    const ListColumns &c = m_columns;
     RequestRow r;
     r.id = valueAt(rs, c.id).toInt();
     r.aut = valueAt(rs, c.autorizado).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
-    const QVariant horaSolicitud = valueAt(rs, c.horaSolicitud);
-    r.fechaHora = RequestListModel::displayText(horaSolicitud);
+    r.fechaHora = ListDate::fromValue(valueAt(rs, c.horaSolicitud));
     // HORASOLICITUD may hold the time alone; the request's date then comes from FECHASOLICITUD, so
     // the list sorts by the moment of the request.
-    r.fechaHoraKey = RequestListModel::dateKey(horaSolicitud);
-    if (!r.fechaHoraKey.isValid() || r.fechaHoraKey.date() == QDate(1899, 12, 30)) {
-        const QDateTime day = RequestListModel::dateKey(valueAt(rs, c.fechaSolicitud));
+    r.fechaHoraKey = r.fechaHora;
+    if (!r.fechaHoraKey.isValid() || r.fechaHoraKey.day() == QDate(1899, 12, 30)) {
+        const ListDate day = ListDate::fromValue(valueAt(rs, c.fechaSolicitud));
         if (!r.fechaHoraKey.isValid())
             r.fechaHoraKey = day;
         else if (day.isValid())
-            r.fechaHoraKey.setDate(day.date());
+            r.fechaHoraKey.setDay(day.day());
     }
-    r.motivo = text(rs, c.motivo);
+    r.motivo = m_motivos.take(text(rs, c.motivo));
     r.comprobante = joined(text(rs, c.tc), text(rs, c.idComprobante));
-    r.usuario = text(rs, c.usuario);
-    const QVariant hora = valueAt(rs, c.hora);
-    r.fechaAut = RequestListModel::displayText(hora);
-    r.fechaAutKey = RequestListModel::dateKey(hora);
-    r.cuenta = joined(text(rs, c.cuenta), text(rs, c.nombre));
+    r.usuario = m_usuarios.take(text(rs, c.usuario));
+    r.fechaAut = ListDate::fromValue(valueAt(rs, c.hora));
+    r.cuenta = joinedOnce(valueAt(rs, c.cuenta), valueAt(rs, c.nombre));
     return r;
+}
+
+QString DbRequestStore::ListRowReader::joinedOnce(const QVariant &first, const QVariant &second)
+{
+    // Written into one reused buffer: most joins are found among the earlier ones and need no
+    // allocation at all.
+    const QString a = TkFunctions::NullToEmpty(first);
+    const QString b = TkFunctions::NullToEmpty(second);
+    m_joining.resize(a.size() + 1 + b.size());
+    QChar *p = std::copy(a.cbegin(), a.cend(), m_joining.data());
+    *p++ = QLatin1Char(' ');
+    std::copy(b.cbegin(), b.cend(), p);
+    return m_cuentas.take(m_joining);
 }
 
 QVector<RequestRow> DbRequestStore::load(const RequestFilter &filter)
@@ -109,9 +115,11 @@ bool DbRequestStore::loadEach(const RequestFilter &filter, const std::function<b
     // `take` says stop between rows.
     const bool ran = ProgressScope::unlessStopped([&] {
         steps.run([&] { m_db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
-        const ListColumns columns = rs.isOpen() ? ListColumns(rs) : ListColumns();
+        std::optional<ListRowReader> rows;
+        if (rs.isOpen())
+            rows.emplace(rs);
         while (more && !steps.hasLeft() && rs.isOpen() && !rs.eof()) {
-            steps.run([&] { more = take(rowFrom(rs, columns)); });
+            steps.run([&] { more = take(rows->row(rs)); });
             steps.run([&] { rs.moveNext(); });
         }
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RepeatedTexts.h"
 #include "RequestStore.h"
 
 class DB_Dll;
@@ -30,9 +31,23 @@ public:
         int id = -1, autorizado = -1, horaSolicitud = -1, fechaSolicitud = -1, motivo = -1, tc = -1,
             idComprobante = -1, usuario = -1, hora = -1, cuenta = -1, nombre = -1;
     };
-    // One list row from the current row of the list statement.
-    static RequestRow rowFrom(const Recordset &rs);
-    static RequestRow rowFrom(const Recordset &rs, const ListColumns &columns);
+    // The list's rows from the list statement's result. Texts that repeat down a list (the user,
+    // the reason, the customer) are kept once for all their rows.
+    class ListRowReader
+    {
+    public:
+        explicit ListRowReader(const Recordset &rs) : m_columns(rs) {}
+        // The row of the result's current row.
+        RequestRow row(const Recordset &rs);
+
+    private:
+        // "first second", shared with the earlier rows that show the same.
+        QString joinedOnce(const QVariant &first, const QVariant &second);
+
+        ListColumns m_columns;
+        RepeatedTexts m_usuarios, m_motivos, m_cuentas;
+        QString m_joining;
+    };
 
 private:
     static constexpr int LostConnection = 11; // the server's "general network error"

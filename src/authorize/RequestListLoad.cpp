@@ -10,18 +10,17 @@ Result run(RequestStore &store, const RequestFilter &filter, RequestListModel &m
 {
     Result result;
     model.clearRows();
-    QVector<RequestRow> arrived;
-    InterruptibleLoad live(window, [&] { model.appendRows(std::exchange(arrived, {})); });
+    InterruptibleLoad live(window, [&] { model.showAddedRows(); });
     result.complete = store.loadEach(
         filter,
         [&](RequestRow &&r) {
             result.maxId = qMax(result.maxId, r.id);
-            arrived.append(std::move(r));
+            model.addRow(std::move(r));
             return live.proceed();
         },
         [&live] { return live.breathe(); });
     result.complete = result.complete && !live.stopped();
-    model.appendRows(std::move(arrived));
+    model.showAddedRows();
     model.sortRows();
     return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ListDate.h"
+
 #include <QAbstractTableModel>
-#include <QDateTime>
 #include <QSet>
 #include <QVector>
 
@@ -9,15 +10,14 @@
 struct RequestRow
 {
     qint32 id = 0;
-    QString aut;       // "SI" / "NO"
-    QString fechaHora; // HORASOLICITUD as shown
-    QDateTime fechaHoraKey;
+    QString aut;           // "SI" / "NO"
+    ListDate fechaHora;    // HORASOLICITUD as read
+    ListDate fechaHoraKey; // the moment of the request: HORASOLICITUD dated by FECHASOLICITUD
     QString motivo;
     QString comprobante; // TC + " " + IdComprobante
     QString usuario;
-    QString fechaAut; // Hora as shown
-    QDateTime fechaAutKey;
-    QString cuenta; // CUENTA + " " + account name
+    ListDate fechaAut; // Hora as read
+    QString cuenta;    // CUENTA + " " + account name
     // Empty for a request as the database listed it. A request that left the list while on screen
     // (answered elsewhere, deleted) stays until the supervisor reloads, marked with what happened.
     QString estado;
@@ -42,12 +42,8 @@ public:
     static QString header(int column);
     // The template whose text width gives the column's width.
     static QString widthTemplate(int column);
-    // A database value as the list shows it (dates day/month/year, with "hh:mm" when there is a time;
-    // a time alone as a time).
-    static QString displayText(const QVariant &value);
-    static QDateTime dateKey(const QVariant &value);
     // The text a row shows in a column.
-    static const QString &columnText(const RequestRow &r, int column);
+    static QString columnText(const RequestRow &r, int column);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -56,9 +52,12 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void setRows(QVector<RequestRow> rows);
-    // Loading a long list: rows are added at the end as they arrive, shown unsorted, and sorted
-    // once all are in (or the load was stopped).
+    // Loading a long list: rows are added at the end as they arrive, kept out of the list until
+    // shown, shown unsorted, and sorted once all are in (or the load was stopped). They go straight
+    // into the list's storage: a row is moved once however long the list grows.
     void clearRows();
+    void addRow(RequestRow &&row) { m_rows.append(std::move(row)); }
+    void showAddedRows();
     void appendRows(QVector<RequestRow> &&rows);
     void sortRows() { sort(m_sortColumn, m_sortOrder); }
     // The rows in list order.
@@ -80,8 +79,11 @@ private:
     // The rows in the order of the sort column; returns the new list order.
     QVector<int> sortedOrder() const;
 
-    QVector<RequestRow> m_rows; // as read
-    QVector<int> m_order;       // list row -> row as read
+    // The text of a column other than the dates, in place: a sort takes hundreds of thousands.
+    static const QString &textOf(const RequestRow &r, int column);
+
+    QVector<RequestRow> m_rows; // as read; those past the list's rows are added and not yet shown
+    QVector<int> m_order;       // list row -> row as read; holds 0 .. rowCount() - 1
     QSet<qint32> m_newIds;
     int m_sortColumn = Aut;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -78,7 +78,7 @@ void MobileService::list(HttpExchange *exchange)
     for (const RequestRow &row : m_store.load(today)) {
         rows.append(
             QJsonObject{{QStringLiteral("id"), row.id},
-                        {QStringLiteral("fechaHora"), row.fechaHora},
+                        {QStringLiteral("fechaHora"), row.fechaHora.text()},
                         {QStringLiteral("motivo"), row.motivo},
                         {QStringLiteral("motivoTexto"), RequestQuery::motiveText(row.motivo).trimmed()},
                         {QStringLiteral("comprobante"), row.comprobante.trimmed()},

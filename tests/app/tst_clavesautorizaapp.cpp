@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 2);
         QStringList days;
         for (int r = 0; r < 2; ++r)
-            days << w->model()->row(r).fechaHora.left(8);
+            days << w->model()->row(r).fechaHora.text().left(8);
         days.sort();
         QCOMPARE(days, (QStringList{"15/01/24", "20/01/24"}));
     }

@@ -21,7 +21,7 @@ class TestRequestListModel : public QObject
             RequestRow r;
             r.id = id;
             r.usuario = QString::fromUtf8(usuario);
-            r.fechaHoraKey = when;
+            r.fechaHoraKey = when.isValid() ? ListDate(when.date(), when.time()) : ListDate();
             r.aut = QLatin1String(aut);
             return r;
         };

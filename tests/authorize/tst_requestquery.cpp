@@ -108,8 +108,8 @@ private slots:
         auto row = [](qint32 id, const char *fecha) {
             RequestRow r;
             r.id = id;
-            r.fechaHora = QString::fromLatin1(fecha);
-            r.fechaHoraKey = RequestListModel::dateKey(r.fechaHora);
+            r.fechaHora = ListDate::fromValue(QString::fromLatin1(fecha));
+            r.fechaHoraKey = r.fechaHora;
             r.usuario = QStringLiteral("u%1").arg(id);
             return r;
         };
@@ -147,21 +147,53 @@ private slots:
         QCOMPARE(ids, (QList<qint32>{5, 4, 3, 2, 6, 1}));
     }
 
-    void displayText_data()
+    // A date of the list: the text it shows and the moment it sorts by, from each kind of value.
+    void listDates_data()
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("null") << QVariant() << "";
+        QTest::addColumn<QDateTime>("moment"); // invalid: sorts as no date
+        const QDateTime none;
+        QTest::newRow("null") << QVariant() << "" << none;
+        QTest::newRow("invalid date time") << QVariant(QDateTime()) << "" << none;
         QTest::newRow("date time") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)))
-                                   << "12/12/26 09:05";
-        QTest::newRow("time alone") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 3))) << "09:05:03";
-        QTest::newRow("text") << QVariant(QStringLiteral("10:35")) << "10:35";
+                                   << "12/12/26 09:05" << QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3));
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(0, 0))) << "12/12/2026"
+                                  << QDateTime(QDate(2026, 12, 12), QTime(0, 0));
+        QTest::newRow("time alone") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 3))) << "09:05:03"
+                                    << QDateTime(QDate(1899, 12, 30), QTime(9, 5, 3));
+        QTest::newRow("a zone's time as read")
+            << QVariant(QDateTime(QDate(2026, 7, 1), QTime(23, 30), Qt::OffsetFromUTC, -3 * 3600))
+            << "01/07/26 23:30" << QDateTime(QDate(2026, 7, 1), QTime(23, 30));
+        QTest::newRow("date alone") << QVariant(QDate(1899, 12, 30)) << "30/12/1899"
+                                    << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        QTest::newRow("text of a time")
+            << QVariant(QStringLiteral("10:35")) << "10:35"
+            << QDateTime::fromString(QStringLiteral("10:35"), QStringLiteral("HH:mm"));
+        QTest::newRow("text of a date")
+            << QVariant(QStringLiteral(" 2024-03-15 08:00:00")) << " 2024-03-15 08:00:00"
+            << QDateTime(QDate(2024, 3, 15), QTime(8, 0));
+        QTest::newRow("text of no date") << QVariant(QStringLiteral("ayer")) << "ayer" << none;
+        QTest::newRow("beyond the day numbers")
+            << QVariant(QDateTime(QDate::fromJulianDay(qint64(1) << 40), QTime(1, 2, 3), Qt::UTC))
+            << QDateTime(QDate::fromJulianDay(qint64(1) << 40), QTime(1, 2, 3), Qt::UTC).toString(Qt::ISODate)
+            << none;
     }
-    void displayText()
+    void listDates()
     {
         QFETCH(QVariant, value);
         QFETCH(QString, text);
-        QCOMPARE(RequestListModel::displayText(value), text);
+        QFETCH(QDateTime, moment);
+        const ListDate d = ListDate::fromValue(value);
+        QCOMPARE(d.text(), text);
+        QCOMPARE(d.isValid(), moment.isValid());
+        if (moment.isValid()) {
+            QCOMPARE(d.day(), moment.date());
+            QCOMPARE(d.time(), moment.time());
+        }
+        // A copy shows the same (a text kept once for both).
+        const ListDate copy = d;
+        QCOMPARE(copy.text(), text);
     }
 };
 
