@@ -6,6 +6,7 @@
 #include "TkFunctions.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,16 +25,6 @@ QVariant valueAt(const Recordset &rs, int index)
     return index < 0 ? QVariant() : rs.value(index);
 }
 
-// "first second" made in one allocation: the list joins two columns for each of its rows.
-QString joined(const QString &first, const QString &second)
-{
-    QString out(first.size() + 1 + second.size(), Qt::Uninitialized);
-    QChar *p = std::copy(first.cbegin(), first.cend(), out.data());
-    *p++ = QLatin1Char(' ');
-    std::copy(second.cbegin(), second.cend(), p);
-    return out;
-}
-
 // The largest text column of fixed size that SQL Server has (varchar(8000)).
 constexpr int MaxReplyColumn = 8000;
 
@@ -50,12 +41,19 @@ DbRequestStore::ListColumns::ListColumns(const Recordset &rs)
 {
 }
 
+DbRequestStore::ListRowReader::ListRowReader(const Recordset &rs)
+    : m_columns(rs), m_refs(size_t(rs.fieldCount()))
+{
+}
+
 RequestRow DbRequestStore::ListRowReader::row(const Recordset &rs)
 {
     const ListColumns &c = m_columns;
+    // The texts and numbers as the engine holds them, in one call; the dates through their values.
+    rs.valueRefs(m_refs);
     RequestRow r;
-    r.id = valueAt(rs, c.id).toInt();
-    r.aut = valueAt(rs, c.autorizado).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
+    r.id = integer(rs, c.id);
+    r.aut = integer(rs, c.autorizado) == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
     r.fechaHora = ListDate::fromValue(valueAt(rs, c.horaSolicitud));
     // HORASOLICITUD may hold the time alone; the request's date then comes from FECHASOLICITUD, so
     // the list sorts by the moment of the request.
@@ -67,25 +65,50 @@ RequestRow DbRequestStore::ListRowReader::row(const Recordset &rs)
         else if (day.isValid())
             r.fechaHoraKey.setDay(day.day());
     }
-    r.motivo = m_motivos.take(text(rs, c.motivo));
-    r.comprobante = joined(text(rs, c.tc), text(rs, c.idComprobante));
-    r.usuario = m_usuarios.take(text(rs, c.usuario));
+    r.motivo = m_motivos.take(written(rs, {c.motivo}));
+    // A text of its own (every request has another voucher), of just its length.
+    const QString &comprobante = written(rs, {c.tc, c.idComprobante});
+    r.comprobante = QString(comprobante.constData(), comprobante.size());
+    r.usuario = m_usuarios.take(written(rs, {c.usuario}));
     r.fechaAut = ListDate::fromValue(valueAt(rs, c.hora));
-    r.cuenta = joinedOnce(valueAt(rs, c.cuenta), valueAt(rs, c.nombre));
+    r.cuenta = m_cuentas.take(written(rs, {c.cuenta, c.nombre}));
     return r;
 }
 
-QString DbRequestStore::ListRowReader::joinedOnce(const QVariant &first, const QVariant &second)
+int DbRequestStore::ListRowReader::integer(const Recordset &rs, int index) const
 {
-    // Written into one reused buffer: most joins are found among the earlier ones and need no
-    // allocation at all.
-    const QString a = TkFunctions::NullToEmpty(first);
-    const QString b = TkFunctions::NullToEmpty(second);
-    m_joining.resize(a.size() + 1 + b.size());
-    QChar *p = std::copy(a.cbegin(), a.cend(), m_joining.data());
-    *p++ = QLatin1Char(' ');
-    std::copy(b.cbegin(), b.cend(), p);
-    return m_cuentas.take(m_joining);
+    if (index < 0)
+        return 0;
+    const FieldRef ref = m_refs[size_t(index)];
+    if (ref.kind() == FieldRef::Kind::Integer && ref.toInteger() >= std::numeric_limits<int>::min() &&
+        ref.toInteger() <= std::numeric_limits<int>::max())
+        return int(ref.toInteger());
+    return rs.value(index).toInt();
+}
+
+const QString &DbRequestStore::ListRowReader::written(const Recordset &rs, std::initializer_list<int> columns)
+{
+    // Into one reused buffer, the engine's texts decoded straight from its row: a text kept once
+    // for many rows then costs no allocation at all.
+    m_writing.resize(0);
+    bool first = true;
+    for (const int index : columns) {
+        if (!std::exchange(first, false))
+            m_writing.append(QLatin1Char(' '));
+        if (index < 0)
+            continue;
+        const FieldRef ref = m_refs[size_t(index)];
+        if (ref.isNull())
+            continue;
+        if (!ref.isText()) {
+            m_writing.append(TkFunctions::NullToEmpty(rs.value(index)));
+            continue;
+        }
+        const qsizetype at = m_writing.size();
+        m_writing.resize(at + ref.utf16Room());
+        m_writing.resize(at + ref.toUtf16(reinterpret_cast<char16_t *>(m_writing.data()) + at));
+    }
+    return m_writing;
 }
 
 QVector<RequestRow> DbRequestStore::load(const RequestFilter &filter)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "FieldRef.h"
 #include "RepeatedTexts.h"
 #include "RequestStore.h"
+
+#include <initializer_list>
+#include <vector>
 
 class DB_Dll;
 class Operator;
@@ -36,17 +40,19 @@ public:
     class ListRowReader
     {
     public:
-        explicit ListRowReader(const Recordset &rs) : m_columns(rs) {}
+        explicit ListRowReader(const Recordset &rs);
         // The row of the result's current row.
         RequestRow row(const Recordset &rs);
 
     private:
-        // "first second", shared with the earlier rows that show the same.
-        QString joinedOnce(const QVariant &first, const QVariant &second);
+        int integer(const Recordset &rs, int index) const;
+        // The texts of `columns` joined by a space, in a buffer reused for every text of every row.
+        const QString &written(const Recordset &rs, std::initializer_list<int> columns);
 
         ListColumns m_columns;
+        std::vector<FieldRef> m_refs; // the current row's values as the engine holds them
         RepeatedTexts m_usuarios, m_motivos, m_cuentas;
-        QString m_joining;
+        QString m_writing;
     };
 
 private:

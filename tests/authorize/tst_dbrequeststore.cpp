@@ -228,6 +228,57 @@ private slots:
 
     // The list statement meets a dropped connection: after the reconnection the operator is
     // asked (the result sets' way), and a repeat gives the whole list.
+    // Each list row shows what the database holds: texts decoded from the engine's row (accents,
+    // several bytes a letter), a value that is no text through its value, a missing account, a
+    // time alone dated by the request's day; equal users kept once.
+    void listRowsShowTheDatabasesValues()
+    {
+        StoreFixture f;
+        f.elsewhere(QStringLiteral("DELETE FROM MA_CLAVEPIN"));
+        f.elsewhere(
+            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C1', 'José Núñez')"));
+        f.elsewhere(QStringLiteral(
+            "INSERT INTO MA_CLAVEPIN (ID, USUARIO, FECHASOLICITUD, HORASOLICITUD, MOTIVO, AUTORIZADO, "
+            "CUENTA, TC, "
+            "IdComprobante, Hora) VALUES "
+            "(1, 'Ñandú', '2024-03-15 00:00:00', '2024-03-15 09:05:00', '02', 1, 'C1', 'FCA', '0001-1', "
+            "'2024-03-15 09:07:00'), "
+            "(2, 'CAJA', '2024-03-16 00:00:00', '1899-12-30 10:15:30', '10', 2, 'C9', NULL, '0001-2', NULL), "
+            "(3, 'Ñandú', '2024-03-17 00:00:00', NULL, '00', 2, NULL, x'464341', NULL, NULL)"));
+        const QVector<RequestRow> rows =
+            f.store->load({QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"), QString(), false});
+        QCOMPARE(rows.size(), 3);
+        struct Expected
+        {
+            const char *aut, *fechaHora, *motivo, *comprobante, *usuario, *fechaAut, *cuenta;
+            QDateTime moment;
+        };
+        const Expected expected[] = {
+            {"SI", "15/03/24 09:05", "02", "FCA 0001-1", "Ñandú", "15/03/24 09:07", "C1 José Núñez",
+             QDateTime(QDate(2024, 3, 15), QTime(9, 5))},
+            {"NO", "10:15:30", "10", " 0001-2", "CAJA", "", "C9 ",
+             QDateTime(QDate(2024, 3, 16), QTime(10, 15, 30))},
+            {"NO", "", "00", "FCA ", "Ñandú", "", " ", QDateTime(QDate(2024, 3, 17), QTime(0, 0))},
+        };
+        for (const RequestRow &r : rows) {
+            QVERIFY(r.id >= 1 && r.id <= 3);
+            const Expected &e = expected[r.id - 1];
+            QCOMPARE(r.aut, QString::fromUtf8(e.aut));
+            QCOMPARE(r.fechaHora.text(), QString::fromUtf8(e.fechaHora));
+            QCOMPARE(r.motivo, QString::fromUtf8(e.motivo));
+            QCOMPARE(r.comprobante, QString::fromUtf8(e.comprobante));
+            QCOMPARE(r.usuario, QString::fromUtf8(e.usuario));
+            QCOMPARE(r.fechaAut.text(), QString::fromUtf8(e.fechaAut));
+            QCOMPARE(r.cuenta, QString::fromUtf8(e.cuenta));
+            QCOMPARE(r.fechaHoraKey.day(), e.moment.date());
+            QCOMPARE(r.fechaHoraKey.time(), e.moment.time());
+        }
+        const auto byId = [&rows](qint32 id) {
+            return *std::find_if(rows.begin(), rows.end(), [id](const RequestRow &r) { return r.id == id; });
+        };
+        QCOMPARE(byId(1).usuario.constData(), byId(3).usuario.constData());
+    }
+
     void listLoadAfterADrop()
     {
         StoreFixture f;
