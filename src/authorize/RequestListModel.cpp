@@ -233,7 +233,7 @@ QVector<int> RequestListModel::sortedOrder() const
         else if (m_sortColumn == FechaAut)
             appendDateKey(keys, r.fechaAut);
         else
-            keys.append(textOf(r, m_sortColumn));
+            keys.appendShared(textOf(r, m_sortColumn));
     }
     const std::vector<int> positions = keys.sortedRows(m_sortOrder);
     QVector<int> sorted(n);

@@ -104,6 +104,22 @@ void SortKeys::append(QStringView text)
     m_spans.append({m_text.commit(length), length});
 }
 
+void SortKeys::appendShared(QStringView text)
+{
+    constexpr size_t Places = 1024;
+    if (m_made.empty())
+        m_made.resize(Places);
+    Made &made = m_made[(quintptr(text.data()) / sizeof(QChar) ^ size_t(text.size())) % Places];
+    if (made.text != text.data() || made.length != text.size()) {
+        append(text);
+        made = {text.data(), text.size(), m_spans.constLast()};
+        return;
+    }
+    // Two references to one key: the keys no longer lie one after another.
+    m_spans.append(made.span);
+    m_laidOut = false;
+}
+
 void SortKeys::appendKey(std::u16string_view key)
 {
     const qsizetype length = qsizetype(key.size());

@@ -24,6 +24,10 @@ public:
 
     // Adds the SpanishOrder key of a text.
     void append(QStringView text);
+    // The same for a text that many rows hold in one storage (texts kept once, RepeatedTexts): the
+    // key made lately for that storage is taken again. The texts must stay as they are while the
+    // keys are appended.
+    void appendShared(QStringView text);
     // Adds a key as it is (units that already compare as wanted).
     void appendKey(std::u16string_view key);
     int size() const { return int(m_spans.size()); }
@@ -70,6 +74,14 @@ private:
     };
     TextBlocks m_text;
     QList<Span> m_spans;
+    // The keys made by appendShared, by the storage of their texts.
+    struct Made
+    {
+        const QChar *text = nullptr;
+        qsizetype length = -1;
+        Span span{};
+    };
+    std::vector<Made> m_made;
     bool m_laidOut = true;
     // The search summary: for each key, HeadChars characters after the shared beginning.
     mutable std::vector<quint64> m_heads;

@@ -1,4 +1,5 @@
 #include "RequestListModel.h"
+#include "SpanishOrder.h"
 
 #include <QAbstractItemModelTester>
 #include <QFont>
@@ -87,6 +88,38 @@ private slots:
         QCOMPARE(ids(m), (QList<qint32>{1, 2, 3, 4}));
         m.sortRows();
         QCOMPARE(ids(m), (QList<qint32>{3, 2, 1, 4}));
+    }
+
+    // Texts kept once for many rows (the loader shares a user, a customer) beside hundreds of texts
+    // of their own, more than the sort remembers keys for: each row sorts by its own text.
+    void sharedTextsSortByTheirText()
+    {
+        const QStringList shared = {QStringLiteral("ñandú"), QStringLiteral("Nube"), QStringLiteral("árbol"),
+                                    QStringLiteral("oso"), QString()};
+        QVector<RequestRow> all;
+        for (int i = 0; i < 3000; ++i) {
+            RequestRow r;
+            r.id = i;
+            r.usuario = i % 7 == 0 ? QString(shared.at(i % 5)).append(QString::number(i % 3))
+                                   : shared.at((i * 7919) % 5);
+            all.append(r);
+        }
+        RequestListModel m;
+        m.setRows(all);
+        m.sort(RequestListModel::Usuario, Qt::DescendingOrder);
+        m.markAnswered(0, QStringLiteral("SI"), QStringLiteral("Respondida en este puesto"));
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            m.sort(RequestListModel::Aut, Qt::AscendingOrder);
+            m.sort(RequestListModel::Usuario, order);
+            QVector<RequestRow> expected = m.rows();
+            std::stable_sort(expected.begin(), expected.end(),
+                             [order](const RequestRow &a, const RequestRow &b) {
+                                 const int c = SpanishOrder::compare(a.usuario, b.usuario);
+                                 return order == Qt::AscendingOrder ? c < 0 : c > 0;
+                             });
+            for (int r = 0; r < m.rowCount(); ++r)
+                QCOMPARE(m.row(r).usuario, expected.at(r).usuario);
+        }
     }
 
     void selectionFollowsItsRequest()
