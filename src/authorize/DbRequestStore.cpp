@@ -15,16 +15,6 @@ QString text(const Recordset &rs, const char *field)
     return TkFunctions::NullToEmpty(rs.value(QLatin1String(field)));
 }
 
-QString text(const Recordset &rs, int index)
-{
-    return index < 0 ? QString() : TkFunctions::NullToEmpty(rs.value(index));
-}
-
-QVariant valueAt(const Recordset &rs, int index)
-{
-    return index < 0 ? QVariant() : rs.value(index);
-}
-
 // The largest text column of fixed size that SQL Server has (varchar(8000)).
 constexpr int MaxReplyColumn = 8000;
 
@@ -42,24 +32,28 @@ DbRequestStore::ListColumns::ListColumns(const Recordset &rs)
 }
 
 DbRequestStore::ListRowReader::ListRowReader(const Recordset &rs)
-    : m_columns(rs), m_refs(size_t(rs.fieldCount()))
+    : m_columns(rs), m_refs(size_t(rs.fieldCount())), m_textual(size_t(rs.fieldCount()))
 {
+    // A text taken as the engine holds it only from a text column: another column's stored text
+    // (a date's, on some engines) is not what its value shows.
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        m_textual[size_t(i)] = Ado::isTextType(rs.fieldInfo(i).type);
 }
 
 RequestRow DbRequestStore::ListRowReader::row(const Recordset &rs)
 {
     const ListColumns &c = m_columns;
-    // The texts and numbers as the engine holds them, in one call; the dates through their values.
+    // The values as the engine holds them, in one call; what has no cheap form through its value.
     rs.valueRefs(m_refs);
     RequestRow r;
     r.id = integer(rs, c.id);
     r.aut = integer(rs, c.autorizado) == 1 ? QStringLiteral("SI") : QStringLiteral("NO");
-    r.fechaHora = ListDate::fromValue(valueAt(rs, c.horaSolicitud));
+    r.fechaHora = date(rs, c.horaSolicitud);
     // HORASOLICITUD may hold the time alone; the request's date then comes from FECHASOLICITUD, so
     // the list sorts by the moment of the request.
     r.fechaHoraKey = r.fechaHora;
     if (!r.fechaHoraKey.isValid() || r.fechaHoraKey.day() == QDate(1899, 12, 30)) {
-        const ListDate day = ListDate::fromValue(valueAt(rs, c.fechaSolicitud));
+        const ListDate day = date(rs, c.fechaSolicitud);
         if (!r.fechaHoraKey.isValid())
             r.fechaHoraKey = day;
         else if (day.isValid())
@@ -70,9 +64,19 @@ RequestRow DbRequestStore::ListRowReader::row(const Recordset &rs)
     const QString &comprobante = written(rs, {c.tc, c.idComprobante});
     r.comprobante = QString(comprobante.constData(), comprobante.size());
     r.usuario = m_usuarios.take(written(rs, {c.usuario}));
-    r.fechaAut = ListDate::fromValue(valueAt(rs, c.hora));
+    r.fechaAut = date(rs, c.hora);
     r.cuenta = m_cuentas.take(written(rs, {c.cuenta, c.nombre}));
     return r;
+}
+
+ListDate DbRequestStore::ListRowReader::date(const Recordset &rs, int index) const
+{
+    if (index < 0)
+        return {};
+    const FieldRef ref = m_refs[size_t(index)];
+    if (ref.kind() == FieldRef::Kind::Moment)
+        return ListDate(ref.momentDay(), ref.momentTime());
+    return ListDate::fromValue(rs.value(index));
 }
 
 int DbRequestStore::ListRowReader::integer(const Recordset &rs, int index) const
@@ -100,7 +104,7 @@ const QString &DbRequestStore::ListRowReader::written(const Recordset &rs, std::
         const FieldRef ref = m_refs[size_t(index)];
         if (ref.isNull())
             continue;
-        if (!ref.isText()) {
+        if (!ref.isText() || !m_textual[size_t(index)]) {
             m_writing.append(TkFunctions::NullToEmpty(rs.value(index)));
             continue;
         }

@@ -46,11 +46,13 @@ public:
 
     private:
         int integer(const Recordset &rs, int index) const;
+        ListDate date(const Recordset &rs, int index) const;
         // The texts of `columns` joined by a space, in a buffer reused for every text of every row.
         const QString &written(const Recordset &rs, std::initializer_list<int> columns);
 
         ListColumns m_columns;
         std::vector<FieldRef> m_refs; // the current row's values as the engine holds them
+        std::vector<bool> m_textual;  // per field: a column of texts
         RepeatedTexts m_usuarios, m_motivos, m_cuentas;
         QString m_writing;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QStringView>
 #include <QVariant>
 
@@ -13,12 +14,13 @@
 // engine's row, valid until the set moves or closes.
 //
 // The kind says how the engine holds the value, which is not always what value() converts it to:
-// a date may come as its stored text on one engine and as Other on another. Other means "no cheap
-// form here": read that value with value(), which converts it as usual.
+// a date and time may come as a Moment (its day and time as written, no zone: value() makes the
+// local QDateTime of the same fields), a date as its stored text on one engine and as Other on
+// another. Other means "no cheap form here": read that value with value(), which converts it as usual.
 class FieldRef
 {
 public:
-    enum class Kind : unsigned char { Null, Integer, Real, Utf8, Utf16, Other };
+    enum class Kind : unsigned char { Null, Integer, Real, Utf8, Utf16, Other, Moment };
 
     FieldRef() = default; // Null
 
@@ -34,6 +36,13 @@ public:
     {
         FieldRef r(Kind::Real, 0);
         r.m_real = v;
+        return r;
+    }
+    // A day (its Julian day number) and the milliseconds since its start.
+    static FieldRef moment(qint64 julianDay, int msecsOfDay)
+    {
+        FieldRef r(Kind::Moment, msecsOfDay);
+        r.m_integer = julianDay;
         return r;
     }
     static FieldRef utf8(const char *text, qsizetype size)
@@ -59,6 +68,11 @@ public:
     double toReal() const
     {
         return kind() == Kind::Real ? m_real : kind() == Kind::Integer ? double(m_integer) : 0.0;
+    }
+    QDate momentDay() const { return kind() == Kind::Moment ? QDate::fromJulianDay(m_integer) : QDate(); }
+    QTime momentTime() const
+    {
+        return kind() == Kind::Moment ? QTime::fromMSecsSinceStartOfDay(int(size())) : QTime();
     }
     QByteArrayView utf8View() const
     {
@@ -95,7 +109,8 @@ private:
         double m_real;
         const void *m_data;
     };
-    qint64 m_tag = 0; // the kind in the low three bits, a text's length in its units above
+    qint64 m_tag = 0; // the kind in the low three bits, a text's length in its units (a moment's
+                      // milliseconds) above
 };
 
 inline FieldRef FieldRef::of(const QVariant &value)

@@ -160,7 +160,7 @@ namespace {
 
 // The stored form of a value: a date column gives its ISO text, as the raw C API would. Through
 // the column's sqlite3_value, which spares the per-call checks of the sqlite3_column_* calls.
-inline FieldRef storedRef(sqlite3_stmt *statement, int column)
+inline FieldRef storedRef(sqlite3_stmt *statement, int column, SqliteCursorTypes::ValueKind kind)
 {
     sqlite3_value *v = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(v)) {
@@ -172,6 +172,8 @@ inline FieldRef storedRef(sqlite3_stmt *statement, int column)
         return FieldRef::real(sqlite3_value_double(v));
     case SQLITE_TEXT: {
         const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        if (kind == SqliteCursorTypes::ValueKind::DateTime)
+            return SqliteCursorTypes::dateTimeRef(p, sqlite3_value_bytes(v));
         return FieldRef::utf8(p, sqlite3_value_bytes(v));
     }
     default:
@@ -188,7 +190,7 @@ FieldRef SqliteCursor::valueRef(int column) const
                                                         : FieldRef::null();
     if (m_state != State::OnRow || column < 0 || column >= m_kinds.size())
         return FieldRef::null();
-    return storedRef(m_statement, column);
+    return storedRef(m_statement, column, m_kinds.at(column));
 }
 
 void SqliteCursor::valueRefs(std::span<FieldRef> out) const
@@ -196,7 +198,8 @@ void SqliteCursor::valueRefs(std::span<FieldRef> out) const
     // On a stepped row, the columns without valueRef's checks per call.
     const bool stepped = !m_spilled && m_state == State::OnRow;
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = stepped && i < size_t(m_kinds.size()) ? storedRef(m_statement, int(i)) : valueRef(int(i));
+        out[i] = stepped && i < size_t(m_kinds.size()) ? storedRef(m_statement, int(i), m_kinds.at(int(i)))
+                                                       : valueRef(int(i));
 }
 
 QVector<QVariant> SqliteCursor::currentRow() const

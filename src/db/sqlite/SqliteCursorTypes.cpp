@@ -148,6 +148,15 @@ QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *ca
 
 } // namespace
 
+FieldRef dateTimeRef(const char *p, int len)
+{
+    Stamp s;
+    if (parseDate(p, len, s) &&
+        (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, s))))
+        return FieldRef::moment(dateOf(s).toJulianDay(), timeOf(s).msecsSinceStartOfDay());
+    return FieldRef::utf8(p, len);
+}
+
 ColumnType fromDeclared(const char *declaredType)
 {
     if (!declaredType || !*declaredType)

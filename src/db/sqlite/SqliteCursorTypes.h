@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FieldRef.h"
+
 #include "AdoTypes.h"
 #include "LocalDateTimes.h"
 
@@ -41,6 +43,9 @@ struct ColumnCache
 
 // Without a cache every value gets storage of its own.
 QVariant value(sqlite3_stmt *statement, int column, ValueKind kind, ColumnCache *cache = nullptr);
+// The reference of a date-and-time column's stored text: a Moment when the engine wrote it (the
+// fields value() gives), else the text itself, as value() hands it back.
+FieldRef dateTimeRef(const char *text, int length);
 
 // How dates are written into the database: ISO text that sorts as it reads.
 QString storageText(const QDateTime &value);

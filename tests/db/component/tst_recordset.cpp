@@ -172,14 +172,56 @@ private slots:
         QCOMPARE(SqliteTestDatabase::failureOf([&] { rs.valueRefs(after); }), Failure::ObjectClosed);
     }
 
-    // A date comes as the engine stores it: SQLite keeps ISO text.
-    void valueRefOfADateIsItsStoredText()
+    // A date and time comes as its day and time when the engine wrote it (the fields value()
+    // gives), else as the text it holds, which value() hands back too; a column of dates alone as
+    // its stored text.
+    void valueRefOfADate_data()
     {
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("moment"); // invalid: the reference is the stored text
+        QTest::newRow("date and time") << "datetime"
+                                       << "2024-01-02 08:00:00" << QDateTime(QDate(2024, 1, 2), QTime(8, 0));
+        QTest::newRow("milliseconds, T")
+            << "datetime"
+            << "2024-02-29T23:59:58.5" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 500));
+        QTest::newRow("day alone") << "datetime"
+                                   << "2024-01-02" << QDateTime(QDate(2024, 1, 2), QTime(0, 0));
+        QTest::newRow("time alone") << "datetime"
+                                    << "1899-12-30 10:15:00" << QDateTime(QDate(1899, 12, 30), QTime(10, 15));
+        QTest::newRow("no such day") << "datetime"
+                                     << "2023-02-29 08:00:00" << QDateTime();
+        QTest::newRow("not a date") << "datetime"
+                                    << "ayer" << QDateTime();
+        QTest::newRow("date column") << "date"
+                                     << "2024-01-02" << QDateTime();
+    }
+    void valueRefOfADate()
+    {
+        QFETCH(QString, declared);
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, moment);
+        SqliteTestDatabase::run(
+            *m_cnn,
+            QStringLiteral("CREATE TABLE D (F %1)\nINSERT INTO D VALUES ('%2')").arg(declared, stored));
         Recordset rs;
-        rs.open(QStringLiteral("SELECT Fecha FROM AUX_ERR ORDER BY Fecha"), *m_cnn);
-        QCOMPARE(rs.valueRef(0).kind(), FieldRef::Kind::Utf8);
-        QCOMPARE(rs.valueRef(0).utf8View(), QByteArrayView("2024-01-02 08:00:00"));
-        QCOMPARE(rs.value(0).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+        rs.open(QStringLiteral("SELECT F FROM D"), *m_cnn);
+        const FieldRef ref = rs.valueRef(0);
+        if (moment.isValid()) {
+            QCOMPARE(ref.kind(), FieldRef::Kind::Moment);
+            QCOMPARE(ref.momentDay(), moment.date());
+            QCOMPARE(ref.momentTime(), moment.time());
+            QCOMPARE(rs.value(0).toDateTime().date(), moment.date());
+            QCOMPARE(rs.value(0).toDateTime().time(), moment.time());
+        } else {
+            QCOMPARE(ref.kind(), FieldRef::Kind::Utf8);
+            QCOMPARE(QString::fromUtf8(ref.utf8View()), stored);
+        }
+        FieldRef row[1];
+        rs.valueRefs(row);
+        QCOMPARE(row[0].kind(), ref.kind());
+        rs.close();
+        SqliteTestDatabase::run(*m_cnn, QStringLiteral("DROP TABLE D"));
     }
 
     void missingFieldAndEmptySet()
