@@ -88,22 +88,31 @@ void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<
     std::vector<int> rows;
     if (padded) {
         SortKeys untrimmed;
-        for (int r = 0; r < n; ++r)
+        untrimmed.reserve(n);
+        for (int r = 0; r < n; ++r) {
             untrimmed.append(at(r, column));
+            if (between && r % BetweenRows == BetweenRows - 1)
+                between();
+        }
         rows = untrimmed.sortedRows(order, between);
     } else {
         // The keys stay as the rows were read; the sort takes them in list order.
         rows = searchable.sortedRows(order, between,
                                      std::span<const int>(m_order.constData(), size_t(m_order.size())));
     }
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    // The rows stay where they are, and so do the search keys; only the list order changes.
+    // The rows stay where they are, and so do the search keys; only the list order changes. It is
+    // made before the views hear of it, since the events may run meanwhile and must not run
+    // between the two layout signals.
     QVector<int> sorted(n);
+    QVector<int> position(n);
     for (int i = 0; i < n; ++i) {
         sorted[i] = m_order.at(rows[size_t(i)]);
-        m_position[sorted[i]] = i;
+        position[sorted[i]] = i;
+        if (between && i % BetweenRows == BetweenRows - 1)
+            between();
     }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_sortedBy = padded ? -1 : column;
     m_sortedOrder = order;
 
@@ -119,6 +128,7 @@ void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<
         changePersistentIndexList(old, moved);
     }
     m_order = std::move(sorted);
+    m_position = std::move(position);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

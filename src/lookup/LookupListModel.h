@@ -90,6 +90,8 @@ public:
     bool prepareSearch(int column) const;
 
 private:
+    // Rows a long step over the whole list goes through before it lets `between` run.
+    static constexpr int BetweenRows = 16384;
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
     struct RowState
     {

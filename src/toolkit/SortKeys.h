@@ -68,6 +68,8 @@ private:
         const char16_t *text;
         qsizetype length;
     };
+    // The beginning every key shares, in characters.
+    size_t sharedBeginning(const std::function<void()> &between) const;
     TextBlocks m_text;
     QList<Span> m_spans;
     bool m_laidOut = true;
