@@ -72,6 +72,32 @@ private slots:
         QCOMPARE(m.findPrefix(column, text), found);
     }
 
+    // Rows added and not announced yet are not in the list the views show, nor found by a search,
+    // whether the list shows the rows as read or sorted.
+    void searchLeavesOutRowsNotAnnounced_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("as read") << false;
+        QTest::newRow("sorted") << true;
+    }
+    void searchLeavesOutRowsNotAnnounced()
+    {
+        QFETCH(bool, sorted);
+        LookupListModel m;
+        m.reset({QStringLiteral("A")});
+        m.appendRows({row({"beta"}), row({"alfa"})});
+        if (sorted)
+            m.sort(0, Qt::AscendingOrder);
+        const QString cells[] = {QStringLiteral("gamma")};
+        m.addRow(cells);
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("g")), -1);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("alfa")), sorted ? 0 : 1);
+        m.announceRows();
+        QCOMPARE(m.findPrefix(0, QStringLiteral("g")), 2);
+        QCOMPARE(m.cell(2, 0), QStringLiteral("gamma"));
+    }
+
     void sortKeepsOrderOfEqualTexts_data()
     {
         QTest::addColumn<int>("order");
