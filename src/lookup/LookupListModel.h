@@ -42,8 +42,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Stable: rows with equal texts (case ignored) keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    // The same, `between` running between the passes of the sort (the rows do not move until
-    // the end, so the views may paint meanwhile).
+    // The same, `between` running every few thousand rows of each of the sort's passes (the
+    // rows do not move until the end, so the views may paint meanwhile).
     void sort(int column, Qt::SortOrder order, const std::function<void()> &between);
 
     // Empties the list and sets its column headers.
