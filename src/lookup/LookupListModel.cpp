@@ -88,22 +88,31 @@ void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<
     std::vector<int> rows;
     if (padded) {
         SortKeys untrimmed;
-        for (int r = 0; r < n; ++r)
+        untrimmed.reserve(n);
+        for (int r = 0; r < n; ++r) {
             untrimmed.append(at(r, column));
+            if (between && r % BetweenRows == BetweenRows - 1)
+                between();
+        }
         rows = untrimmed.sortedRows(order, between);
     } else {
         // The keys stay as the rows were read; the sort takes them in list order.
-        rows = searchable.sortedRows(order, between,
-                                     std::span<const int>(m_order.constData(), size_t(m_order.size())));
+        rows = searchable.sortedRows(order, between, m_order);
+    }
+
+    // The rows stay where they are, and so do the search keys; only the list order changes. It is
+    // made before the views hear of it, since the events may run meanwhile and must not run
+    // between the two layout signals.
+    std::vector<int> sorted(size_t(n), 0);
+    std::vector<int> position(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int row = stored(rows[size_t(i)]);
+        sorted[size_t(i)] = row;
+        position[size_t(row)] = i;
+        if (between && i % BetweenRows == BetweenRows - 1)
+            between();
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-
-    // The rows stay where they are, and so do the search keys; only the list order changes.
-    QVector<int> sorted(n);
-    for (int i = 0; i < n; ++i) {
-        sorted[i] = m_order.at(rows[size_t(i)]);
-        m_position[sorted[i]] = i;
-    }
     m_sortedBy = padded ? -1 : column;
     m_sortedOrder = order;
 
@@ -119,6 +128,7 @@ void LookupListModel::sort(int column, Qt::SortOrder order, const std::function<
         changePersistentIndexList(old, moved);
     }
     m_order = std::move(sorted);
+    m_position = std::move(position);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -191,8 +201,11 @@ void LookupListModel::endRow(bool checked, bool bold, const QColor &color)
     RowState s;
     s.flags = quint8((checked ? Checked : 0) | (bold ? Bold : 0) | (color.isValid() ? Coloured : 0));
     s.color = color.isValid() ? color.rgba() : 0;
-    m_position.append(int(m_order.size()));
-    m_order.append(int(m_state.size()));
+    if (!m_order.empty()) {
+        // A row read after a sort goes at the end of the list.
+        m_position.push_back(int(m_order.size()));
+        m_order.push_back(int(m_state.size()));
+    }
     m_state.append(s);
     m_sortedBy = -1;
     if (m_columns > 0)
@@ -266,7 +279,7 @@ void LookupListModel::setCell(int r, int c, const QString &text)
     if (r < 0 || r >= storedRows() || c < 0 || c >= m_columns)
         return;
     // The new text goes at the end of the buffer; the old one stays unused there.
-    const qsizetype slot = qsizetype(m_order.at(r)) * m_columns + c;
+    const qsizetype slot = qsizetype(stored(r)) * m_columns + c;
     appendText(text);
     m_spans[slot] = m_spans.takeLast();
     // Keys the worker makes from the old text are taken and then made again.
@@ -385,7 +398,7 @@ int LookupListModel::findPrefix(int column, const QString &text) const
         int low = 0, high = n;
         while (low < high) {
             const int mid = low + (high - low) / 2;
-            const std::u16string_view k = keys.key(m_order.at(mid));
+            const std::u16string_view k = keys.key(stored(mid));
             const bool before = m_sortedOrder == Qt::AscendingOrder
                                     ? k.compare(wanted) < 0
                                     : k.compare(wanted) > 0 && !SortKeys::startsWith(k, wanted);
@@ -394,10 +407,14 @@ int LookupListModel::findPrefix(int column, const QString &text) const
             else
                 high = mid;
         }
-        return low < n && SortKeys::startsWith(keys.key(m_order.at(low)), wanted) ? low : -1;
+        return low < n && SortKeys::startsWith(keys.key(stored(low)), wanted) ? low : -1;
     }
     // The keys lie as the rows were read: the match wanted is the one highest in the list.
-    const int found =
-        keys.findPrefix(wanted, std::span<const int>(m_position.constData(), size_t(m_position.size())), n);
-    return found < 0 ? -1 : m_position.at(found);
+    if (m_position.empty()) {
+        // The list shows the rows as read: the first match is the one, if the views know of it.
+        const int found = keys.findPrefix(wanted);
+        return found < n ? found : -1;
+    }
+    const int found = keys.findPrefix(wanted, m_position, n);
+    return found < 0 ? -1 : m_position.at(size_t(found));
 }

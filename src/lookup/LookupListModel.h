@@ -42,8 +42,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Stable: rows with equal texts (case ignored) keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    // The same, `between` running between the passes of the sort (the rows do not move until
-    // the end, so the views may paint meanwhile).
+    // The same, `between` running every few thousand rows of each of the sort's passes (the
+    // rows do not move until the end, so the views may paint meanwhile).
     void sort(int column, Qt::SortOrder order, const std::function<void()> &between);
 
     // Empties the list and sets its column headers.
@@ -90,6 +90,8 @@ public:
     bool prepareSearch(int column) const;
 
 private:
+    // Rows a long step over the whole list goes through before it lets `between` run.
+    static constexpr int BetweenRows = 16384;
     enum Flag : quint8 { Checked = 1, Bold = 2, Coloured = 4 };
     struct RowState
     {
@@ -101,12 +103,14 @@ private:
     // The cell of list row r: rows stay where they were read, the list order only points at them.
     QStringView at(int r, int c) const
     {
-        const Span &s = m_spans.at(qsizetype(m_order.at(r)) * m_columns + c);
+        const Span &s = m_spans.at(qsizetype(stored(r)) * m_columns + c);
         return QStringView(s.text, s.length);
     }
     void appendText(QStringView text);
-    RowState &state(int r) { return m_state[m_order.at(r)]; }
-    const RowState &state(int r) const { return m_state.at(m_order.at(r)); }
+    // The row as read that list row r shows.
+    int stored(int r) const { return m_order.empty() ? r : m_order.at(size_t(r)); }
+    RowState &state(int r) { return m_state[stored(r)]; }
+    const RowState &state(int r) const { return m_state.at(stored(r)); }
     // The search keys of `column` for every row, in the order the rows were read; waits for the
     // worker when it has not finished them (running `between` meanwhile).
     const SortKeys &searchKeys(int column, const std::function<void()> &between = {}) const;
@@ -121,10 +125,12 @@ private:
     TextBlocks m_text;
     QList<Span> m_spans;       // row after row as read, m_columns cells each
     QVector<RowState> m_state; // one per row as read
-    QVector<int> m_order;      // list row -> row as read
-    QVector<int> m_position;   // row as read -> list row
-    int m_announced = 0;       // rows the views know of
-    int m_cellsInRow = 0;      // cells added to the row being loaded
+    // List row -> row as read, and back. Both empty while the list shows the rows as read (until
+    // its first sort), so a long load does not write a million numbers that only say so.
+    std::vector<int> m_order;
+    std::vector<int> m_position;
+    int m_announced = 0;  // rows the views know of
+    int m_cellsInRow = 0; // cells added to the row being loaded
     bool m_checkable = false;
     // Each column's search keys, rows as read: made by m_background, taken on first use.
     mutable std::vector<SortKeys> m_keys;

@@ -10,17 +10,35 @@ namespace {
 // How many characters after the shared beginning the radix sort orders by.
 constexpr size_t HeadChars = 8;
 
-// Characters [skip, skip + 64 / Bits) of a key, Bits bits each, as a number that orders like the text.
-template <int Bits> quint64 head(std::u16string_view key, size_t skip)
+// A pass over a million keys takes longer than a window may go without its events: the passes
+// go in runs of this many rows, `between` after each.
+constexpr int RunRows = 16384;
+
+template <typename Run> void inRuns(int n, const std::function<void()> &between, const Run &run)
+{
+    for (int from = 0; from < n; from += RunRows) {
+        run(from, std::min(n, from + RunRows));
+        if (between)
+            between();
+    }
+}
+
+// Characters [skip, skip + 64 / Bits) of a key, Bits bits each, as a number that orders like the
+// text; `units` gathers the characters taken (or'ed), so a caller can tell one did not fit.
+template <int Bits> quint64 head(std::u16string_view key, size_t skip, char16_t &units)
 {
     quint64 h = 0;
-    for (size_t i = skip; i < skip + 64 / Bits; ++i)
-        h = (h << Bits) | (i < key.size() ? key[i] : 0);
+    for (size_t i = skip; i < skip + 64 / Bits; ++i) {
+        const char16_t u = i < key.size() ? key[i] : 0;
+        units |= u;
+        h = (h << Bits) | u;
+    }
     return h;
 }
 
-// Key positions ordered by the HeadChars characters after `common`, taken Bits bits each (8 when
-// every one of them fits, which halves the items the passes move), then by the rest where those are equal.
+// Key positions ordered by the HeadChars characters after `common`, taken Bits bits each, then
+// by the rest where those are equal. With 8 bits (which halves the items the passes move) the
+// characters must fit in a byte: the first one that does not gives an empty result.
 template <int Bits, typename KeyAt>
 std::vector<int> radixOrder(int n, const KeyAt &keyAt, size_t common, bool descending,
                             const std::function<void()> &between)
@@ -38,20 +56,26 @@ std::vector<int> radixOrder(int n, const KeyAt &keyAt, size_t common, bool desce
     };
     std::vector<Item> items(static_cast<size_t>(n));
     std::vector<std::array<int, 256>> counts(Bytes);
-    for (int r = 0; r < n; ++r) {
-        Item &item = items[size_t(r)];
-        const std::u16string_view key = keyAt(r);
-        for (int w = 0; w < Words; ++w) {
-            const quint64 h = head<Bits>(key, common + size_t(w) * (64 / Bits));
-            item.head[size_t(w)] = descending ? ~h : h;
+    char16_t units = 0;
+    for (int from = 0; from < n; from += RunRows) {
+        const int to = std::min(n, from + RunRows);
+        for (int r = from; r < to; ++r) {
+            Item &item = items[size_t(r)];
+            const std::u16string_view key = keyAt(r);
+            for (int w = 0; w < Words; ++w) {
+                const quint64 h = head<Bits>(key, common + size_t(w) * (64 / Bits), units);
+                item.head[size_t(w)] = descending ? ~h : h;
+            }
+            item.row = r;
+            item.length = int(key.size());
+            for (int b = 0; b < Bytes; ++b)
+                ++counts[size_t(b)][byteOf(item, b)];
         }
-        item.row = r;
-        item.length = int(key.size());
-        for (int b = 0; b < Bytes; ++b)
-            ++counts[size_t(b)][byteOf(item, b)];
+        if (Bits == 8 && units >= 0x100)
+            return {};
+        if (between)
+            between();
     }
-    if (between)
-        between();
 
     // A radix sort on those numbers, a byte a pass from the lowest: stable, so equal keys keep
     // their order; passes where every row has the same byte are skipped.
@@ -66,16 +90,18 @@ std::vector<int> radixOrder(int n, const KeyAt &keyAt, size_t common, bool desce
             c = offset;
             offset += k;
         }
-        for (const Item &item : items)
-            spare[size_t(count[byteOf(item, b)]++)] = item;
+        inRuns(n, between, [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const Item &item = items[size_t(i)];
+                spare[size_t(count[byteOf(item, b)]++)] = item;
+            }
+        });
         items.swap(spare);
-        if (between)
-            between();
     }
 
     // Rows whose first characters after the shared beginning are equal are ordered by the rest.
     const auto rest = [&](const Item &item) { return keyAt(item.row).substr(common); };
-    for (int i = 0; i < n;) {
+    for (int i = 0, next = RunRows; i < n;) {
         const int length = items[size_t(i)].length;
         bool tails = size_t(length) > common + HeadChars;
         int j = i + 1;
@@ -89,10 +115,17 @@ std::vector<int> radixOrder(int n, const KeyAt &keyAt, size_t common, bool desce
                 return descending ? c > 0 : c < 0;
             });
         i = j;
+        if (i >= next) {
+            next = i + RunRows;
+            if (between)
+                between();
+        }
     }
     std::vector<int> rows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        rows[size_t(i)] = items[size_t(i)].row;
+    inRuns(n, between, [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            rows[size_t(i)] = items[size_t(i)].row;
+    });
     return rows;
 }
 
@@ -260,27 +293,36 @@ std::vector<int> SortKeys::sortedRows(Qt::SortOrder order, const std::function<v
         return {};
     // Keys that share a beginning (codes with leading zeros, "Cuenta ..." lists) are told apart
     // after it: the next characters as numbers order most rows at once.
-    size_t common = key(0).size();
-    for (int r = 1; r < size() && common > 0; ++r) {
-        const std::u16string_view a = key(0), b = key(r);
-        size_t i = 0;
-        while (i < common && i < b.size() && a[i] == b[i])
-            ++i;
-        common = i;
-    }
-    bool narrow = true; // every character the passes look at fits in a byte
-    for (int r = 0; r < size() && narrow; ++r) {
-        const std::u16string_view k = key(r);
-        for (size_t i = common; i < common + HeadChars && i < k.size(); ++i)
-            narrow = narrow && k[i] < 0x100;
-    }
+    const size_t common = sharedBeginning(between);
     const bool descending = order == Qt::DescendingOrder;
+    // One byte a character when every character the passes look at fits in one; the first
+    // pass finds out.
     if (through.empty()) {
         const auto keyAt = [this](int r) { return key(r); };
-        return narrow ? radixOrder<8>(n, keyAt, common, descending, between)
-                      : radixOrder<16>(n, keyAt, common, descending, between);
+        std::vector<int> rows = radixOrder<8>(n, keyAt, common, descending, between);
+        return rows.empty() ? radixOrder<16>(n, keyAt, common, descending, between) : rows;
     }
     const auto keyAt = [this, through](int r) { return key(through[size_t(r)]); };
-    return narrow ? radixOrder<8>(n, keyAt, common, descending, between)
-                  : radixOrder<16>(n, keyAt, common, descending, between);
+    std::vector<int> rows = radixOrder<8>(n, keyAt, common, descending, between);
+    return rows.empty() ? radixOrder<16>(n, keyAt, common, descending, between) : rows;
+}
+
+size_t SortKeys::sharedBeginning(const std::function<void()> &between) const
+{
+    // The search summary keeps it up to date, so a list whose keys were made for searching
+    // does not pass over them again.
+    if (m_heads.size() == size_t(size()))
+        return m_common;
+    size_t common = key(0).size();
+    const std::u16string_view first = key(0);
+    inRuns(size(), between, [&](int from, int to) {
+        for (int r = std::max(from, 1); r < to && common > 0; ++r) {
+            const std::u16string_view b = key(r);
+            size_t i = 0;
+            while (i < common && i < b.size() && first[i] == b[i])
+                ++i;
+            common = i;
+        }
+    });
+    return common;
 }

@@ -40,7 +40,8 @@ public:
     }
 
     // Key positions in ascending or descending key order; equal keys keep their order.
-    // `between`, when given, runs between the sort's passes (a long list's window answers then).
+    // `between`, when given, runs every few thousand rows of each of the sort's passes (a long
+    // list's window answers then).
     // With `through`, the keys sorted are key(through[0]), key(through[1]) ..., and the positions
     // returned are positions in `through`: keys kept in one order are sorted as another lists them.
     std::vector<int> sortedRows(Qt::SortOrder order, const std::function<void()> &between = {},
@@ -72,6 +73,8 @@ private:
         const char16_t *text;
         qsizetype length;
     };
+    // The beginning every key shares, in characters.
+    size_t sharedBeginning(const std::function<void()> &between) const;
     TextBlocks m_text;
     QList<Span> m_spans;
     // The keys made by appendShared, by the storage of their texts.

@@ -1,10 +1,13 @@
 #include "ConsultasLen.h"
 #include "LookupListModel.h"
+#include "SpanishOrder.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <numeric>
 
 class TestLookupListModel : public QObject
 {
@@ -15,6 +18,13 @@ class TestLookupListModel : public QObject
         LookupListModel::Row r;
         for (const char *c : cells)
             r.cells.append(QString::fromUtf8(c));
+        return r;
+    }
+
+    static LookupListModel::Row cellsRow(const QVector<QString> &cells)
+    {
+        LookupListModel::Row r;
+        r.cells = cells;
         return r;
     }
 
@@ -60,6 +70,32 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, found);
         QCOMPARE(m.findPrefix(column, text), found);
+    }
+
+    // Rows added and not announced yet are not in the list the views show, nor found by a search,
+    // whether the list shows the rows as read or sorted.
+    void searchLeavesOutRowsNotAnnounced_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("as read") << false;
+        QTest::newRow("sorted") << true;
+    }
+    void searchLeavesOutRowsNotAnnounced()
+    {
+        QFETCH(bool, sorted);
+        LookupListModel m;
+        m.reset({QStringLiteral("A")});
+        m.appendRows({row({"beta"}), row({"alfa"})});
+        if (sorted)
+            m.sort(0, Qt::AscendingOrder);
+        const QString cells[] = {QStringLiteral("gamma")};
+        m.addRow(cells);
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("g")), -1);
+        QCOMPARE(m.findPrefix(0, QStringLiteral("alfa")), sorted ? 0 : 1);
+        m.announceRows();
+        QCOMPARE(m.findPrefix(0, QStringLiteral("g")), 2);
+        QCOMPARE(m.cell(2, 0), QStringLiteral("gamma"));
     }
 
     void sortKeepsOrderOfEqualTexts_data()
@@ -165,6 +201,101 @@ private slots:
         check("sorted column changed");
         m.appendRows({row({"aaa", "aaa"})});
         check("row added after the sort");
+    }
+
+    // Lists long enough for the sort to work in runs of rows: whatever the texts, the order is
+    // that of a plain stable sort of their keys.
+    void longSortAgreesWithAPlainSort_data()
+    {
+        QTest::addColumn<QString>("pattern"); // %1: a number, scattered over the rows
+        QTest::addColumn<int>("wideAt");      // the row given a character beyond a byte; -1 none
+        QTest::addColumn<int>("order");
+        QTest::newRow("shared beginning") << "Cuenta numero %1" << -1 << int(Qt::AscendingOrder);
+        QTest::newRow("shared beginning, descending") << "Cuenta numero %1" << -1 << int(Qt::DescendingOrder);
+        QTest::newRow("wide in the first row") << "Cuenta numero %1" << 0 << int(Qt::AscendingOrder);
+        QTest::newRow("wide after many rows") << "Cuenta numero %1" << 40000 << int(Qt::AscendingOrder);
+        QTest::newRow("wide after many rows, descending")
+            << "Cuenta numero %1" << 40000 << int(Qt::DescendingOrder);
+        QTest::newRow("equal heads, different tails") << "Grupo %2 resto %1" << -1 << int(Qt::AscendingOrder);
+        QTest::newRow("blanks around the cells, wide after many rows")
+            << "  Cuenta numero %1 " << 45000 << int(Qt::DescendingOrder);
+    }
+    void longSortAgreesWithAPlainSort()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, wideAt);
+        QFETCH(int, order);
+        constexpr int Rows = 50000;
+        QStringList texts;
+        for (int i = 0; i < Rows; ++i) {
+            QString t = pattern.arg((qint64(i) * 7919) % Rows);
+            if (pattern.contains(QLatin1String("%2")))
+                t = t.arg(i % 7, 8, 10, QLatin1Char('0'));
+            texts << (i == wideAt ? t.replace(QLatin1String("numero "), QStringLiteral("numero Ωmega ")) : t);
+        }
+        LookupListModel m;
+        m.reset({QStringLiteral("A"), QStringLiteral("N")});
+        QVector<LookupListModel::Row> rows;
+        for (int i = 0; i < Rows; ++i)
+            rows.append(cellsRow({texts.at(i), QString::number(i)}));
+        m.appendRows(rows);
+        int calls = 0;
+        m.sort(0, Qt::SortOrder(order), [&calls] { ++calls; });
+
+        std::vector<std::u16string> keys;
+        for (const QString &t : std::as_const(texts))
+            keys.push_back(SpanishOrder::key(t));
+        std::vector<int> expected(Rows);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return order == Qt::AscendingOrder ? keys[size_t(a)] < keys[size_t(b)]
+                                               : keys[size_t(b)] < keys[size_t(a)];
+        });
+        for (int r = 0; r < Rows; ++r)
+            if (m.cell(r, 1).toInt() != expected[size_t(r)])
+                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\", expected \"%3\"")
+                                     .arg(r)
+                                     .arg(m.cell(r, 0), texts.at(expected[size_t(r)]))));
+        QVERIFY(calls > 0);
+    }
+
+    // A long sort lets the window's events run inside its passes over the rows, not only between
+    // them, and the list stays as it was, for the views, until the sort ends.
+    void longSortLetsTheEventsRunWhileTheListStaysPut()
+    {
+        constexpr int Rows = 100000;
+        LookupListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.reset({QStringLiteral("A")});
+        QVector<LookupListModel::Row> rows;
+        for (int i = 0; i < Rows; ++i)
+            rows.append(cellsRow({QStringLiteral("Cuenta numero %1").arg((qint64(i) * 7919) % Rows)}));
+        m.appendRows(rows);
+        // The keys the worker makes are taken first, so the sort's own calls are the ones counted.
+        while (!m.prepareSearch(0)) {
+        }
+        bool changing = false;
+        connect(&m, &QAbstractItemModel::layoutAboutToBeChanged, this, [&changing] { changing = true; });
+        connect(&m, &QAbstractItemModel::layoutChanged, this, [&changing] { changing = false; });
+        int calls = 0;
+        bool putAndStill = true;
+        m.sort(0, Qt::AscendingOrder, [&] {
+            ++calls;
+            putAndStill = putAndStill && !changing && m.rowCount() == Rows &&
+                          m.cell(0, 0) == QLatin1String("Cuenta numero 0") &&
+                          m.cell(1, 0) == QLatin1String("Cuenta numero 7919") &&
+                          m.findPrefix(0, "cuenta numero 7919") == 1;
+        });
+        QVERIFY(putAndStill);
+        // Only between the passes, as before, would be fewer than ten times.
+        QVERIFY2(calls >= 30, qPrintable(QString::number(calls)));
+        QCOMPARE(m.cell(0, 0), QStringLiteral("Cuenta numero 0"));
+        QCOMPARE(m.cell(1, 0), QStringLiteral("Cuenta numero 1"));
+        QCOMPARE(m.cell(Rows - 1, 0), QStringLiteral("Cuenta numero 99999"));
+        const int found = m.findPrefix(0, QStringLiteral("cuenta numero 7919"));
+        QVERIFY(found > 0);
+        QCOMPARE(m.cell(found, 0), QStringLiteral("Cuenta numero 7919"));
+        QVERIFY(!m.cell(found - 1, 0).startsWith(QLatin1String("Cuenta numero 7919")));
     }
 
     void widthsFileRoundTrip()
