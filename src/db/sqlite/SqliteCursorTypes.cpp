@@ -151,10 +151,16 @@ QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *ca
 FieldRef dateTimeRef(const char *p, int len)
 {
     Stamp s;
-    if (parseDate(p, len, s) &&
-        (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, s))))
-        return FieldRef::moment(dateOf(s).toJulianDay(), timeOf(s).msecsSinceStartOfDay());
-    return FieldRef::utf8(p, len);
+    if (!parseDate(p, len, s) ||
+        (len != 10 && ((p[10] != ' ' && p[10] != 'T') || !parseTime(p + 11, len - 11, s))))
+        return FieldRef::utf8(p, len);
+    // The day number by arithmetic (the Gregorian calendar's, as QDate counts, for the years 1 to
+    // 9999 four digits hold): every reader of the column pays it, most without wanting the date.
+    const qint64 a = (14 - s.month) / 12;
+    const qint64 y = s.year + 4800 - a;
+    const qint64 m = s.month + 12 * a - 3;
+    const qint64 julianDay = s.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    return FieldRef::moment(julianDay, ((s.hour * 60 + s.minute) * 60 + s.second) * 1000 + s.msec);
 }
 
 ColumnType fromDeclared(const char *declaredType)
