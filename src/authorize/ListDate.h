@@ -10,9 +10,9 @@
 #include <limits>
 
 // A date of the request list as the database gave it: its day and time as read (the list shows
-// and sorts the local time, whatever zone the value carried), and how it came. A few machine
-// words and no allocation, so a list of hundreds of thousands of requests holds no QDateTime and
-// no date text per row: the text is made when a row is shown.
+// and sorts the local time, whatever zone the value carried), and how it came. Three machine
+// words, and no allocation unless the database gave a text, so a list of hundreds of thousands of
+// requests holds no QDateTime and no date text per row: the text is made when a row is shown.
 class ListDate
 {
 public:
