@@ -153,7 +153,11 @@ ListDate ListDate::fromValue(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime) {
         // Read in place: a copy would keep the reader from refilling the value for the next row.
         const QDateTime &dt = *static_cast<const QDateTime *>(value.constData());
-        return dt.isValid() ? ListDate(dt.date(), dt.time()) : ListDate();
+        // A local time in the hour skipped when summer time starts is no valid QDateTime, yet it
+        // is what the database holds: the list shows and sorts its day and time as written.
+        const QDate day = dt.date();
+        const QTime time = dt.time();
+        return day.isValid() && time.isValid() ? ListDate(day, time) : ListDate();
     }
     if (value.typeId() == QMetaType::QDate) {
         ListDate d(value.toDate(), QTime(0, 0));

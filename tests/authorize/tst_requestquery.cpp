@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QTest>
+#include <QTimeZone>
 
 class TestRequestQuery : public QObject
 {
@@ -173,6 +174,10 @@ private slots:
         QTest::newRow("text of a date")
             << QVariant(QStringLiteral(" 2024-03-15 08:00:00")) << " 2024-03-15 08:00:00"
             << QDateTime(QDate(2024, 3, 15), QTime(8, 0));
+        const QDateTime skipped(QDate(2024, 3, 31), QTime(2, 30), QTimeZone("Europe/Madrid"));
+        if (!skipped.isValid() && skipped.time().isValid()) // with the zone's rules at hand
+            QTest::newRow("an hour summer time skips")
+                << QVariant(skipped) << "31/03/24 02:30" << QDateTime(QDate(2024, 3, 31), QTime(2, 30));
         QTest::newRow("text of no date") << QVariant(QStringLiteral("ayer")) << "ayer" << none;
         QTest::newRow("beyond the day numbers")
             << QVariant(QDateTime(QDate::fromJulianDay(qint64(1) << 40), QTime(1, 2, 3), Qt::UTC))
