@@ -88,6 +88,13 @@ bool parseTime(const char *p, int len, Stamp &s)
     return s.hour < 24 && s.minute < 60 && s.second < 60;
 }
 
+// "yyyy-MM-dd", alone or followed by " " or "T" and a time: a date and time as the engine writes it.
+bool parseDateTime(const char *p, int len, Stamp &s)
+{
+    return parseDate(p, len, s) &&
+           (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, s)));
+}
+
 QDate dateOf(const Stamp &s)
 {
     return QDate(s.year, s.month, s.day);
@@ -136,11 +143,11 @@ QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *ca
     if (kind == ValueKind::Time) {
         if (parseTime(p, len, s))
             return timeOf(s);
-    } else if (parseDate(p, len, s)) {
-        if (kind == ValueKind::Date)
+    } else if (kind == ValueKind::Date) {
+        if (parseDate(p, len, s))
             return dateOf(s);
-        if (len == 10 || ((p[10] == ' ' || p[10] == 'T') && parseTime(p + 11, len - 11, s)))
-            return localDateTime(s, cache);
+    } else if (parseDateTime(p, len, s)) {
+        return localDateTime(s, cache);
     }
     // Not a date the engine wrote: hand back the text rather than lose it.
     return QString::fromUtf8(p, len);
@@ -151,8 +158,7 @@ QVariant dateValue(sqlite3_stmt *st, int column, ValueKind kind, ColumnCache *ca
 FieldRef dateTimeRef(const char *p, int len)
 {
     Stamp s;
-    if (!parseDate(p, len, s) ||
-        (len != 10 && ((p[10] != ' ' && p[10] != 'T') || !parseTime(p + 11, len - 11, s))))
+    if (!parseDateTime(p, len, s))
         return FieldRef::utf8(p, len);
     // The day number by arithmetic (the Gregorian calendar's, as QDate counts, for the years 1 to
     // 9999 four digits hold): every reader of the column pays it, most without wanting the date.
